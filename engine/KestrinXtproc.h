@@ -118,8 +118,11 @@ private:
     bool deleteNote(unsigned char index, unsigned char& top);
     void applyNoteOn(unsigned char note, int delay);
     void applyNoteOff(unsigned char note);
-    bool queueEvent(bool on, unsigned char note, int delta);
-    void runDueEvents(bool startPending);
+    bool directNoteAllowed() const;
+    void queueEvent(bool on, unsigned char note, int delta);
+    void flushEvents();
+    void runDueEvents();
+    void applyChange(float cutoffTarget);
 
     // Voice.
     void envelopeReset();
@@ -160,7 +163,7 @@ private:
     void KestrinXtpreset28();
     void KestrinXtpreset29();
 
-    double noteInc(int note) const { return noteIncrementTable[note + kNoteTableLow]; }
+    double noteInc(int note) const;
 
     // Performance controls.
     float transposeFactor = 0.5f;
@@ -264,9 +267,11 @@ private:
     bool retriggerPending = false;
     bool renderRetrigger = false;
 
-    // Note events whose offset has not elapsed yet and that cannot be entered
-    // into the stack at once (note-offs with an offset, and anything that
-    // arrives behind them), applied in arrival order inside the render loop.
+    // Note events that cannot be entered into the stack at once: a note-on
+    // while the sounding entry still waits for its start, a note-off with an
+    // offset or before the start it ends has been rendered, and anything that
+    // arrives behind them. Applied in arrival order inside the render loop, at
+    // their sample (renderClock + offset at arrival) or later.
     struct PendingEvent {
         std::int64_t due;
         std::uint8_t note;
@@ -278,11 +283,12 @@ private:
     int eventCount = 0;
     std::int64_t renderClock = 0;  // samples rendered since construction
 
-    // Phase increments per sample of notes kNoteTableLow.. 127 + kNoteTableHigh,
-    // wide enough for the bend targets of every note 0..127.
+    // Phase increments per sample of notes -kNoteTableLow .. 127 + kNoteTableHigh
+    // (entry i is note i - kNoteTableLow), wide enough for the bend targets of
+    // every note 0..127.
     static constexpr int kNoteTableLow = 3;
     static constexpr int kNoteTableHigh = 3;
-    double noteIncrementTable[kNoteTableLow + 128 + kNoteTableHigh] = {};
+    double noteIncrement[kNoteTableLow + 128 + kNoteTableHigh] = {};
     double targetIncrement = 0.0;
     double bendUpIncrement = 0.0;
     double bendDownIncrement = 0.0;
