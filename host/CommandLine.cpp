@@ -1,0 +1,155 @@
+#include "CommandLine.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace qnl::host {
+
+namespace {
+
+bool parseInt(const std::string& text, long lo, long hi, int& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool parseDouble(const std::string& text, double lo, double hi, double& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+std::string usageText() {
+  return "usage:\n"
+         "  qnl-host info PLUGIN.so\n"
+         "  qnl-host render PLUGIN.so INPUT.mid OUTPUT.wav [options]\n"
+         "      --rate HZ            sample rate (default 44100)\n"
+         "      --block FRAMES       block size (default 512)\n"
+         "      --program N          program to select before the parameters\n"
+         "      --param INDEX=VALUE  parameter value from 0 to 1 (repeatable)\n"
+         "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
+         "  qnl-host --help\n";
+}
+
+std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, std::string& error) {
+  CommandLine cl;
+  if (args.empty()) {
+    error = "no command given (try --help)";
+    return std::nullopt;
+  }
+  const std::string& cmd = args[0];
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    cl.command = CommandLine::Command::Help;
+    return cl;
+  }
+
+  if (cmd == "info") {
+    if (args.size() != 2) {
+      error = "info takes exactly one argument: the plug-in file";
+      return std::nullopt;
+    }
+    cl.command = CommandLine::Command::Info;
+    cl.plugin = args[1];
+    return cl;
+  }
+
+  if (cmd != "render") {
+    error = "unknown command '" + cmd + "' (try --help)";
+    return std::nullopt;
+  }
+
+  cl.command = CommandLine::Command::Render;
+  RenderOptions& r = cl.render;
+  RenderSettings& s = r.settings;
+  int rate = static_cast<int>(s.sampleRate);
+  std::vector<std::string> positional;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
+      positional.push_back(a);
+      continue;
+    }
+    std::string name = a.substr(2);
+    std::string value;
+    bool haveValue = false;
+    if (const auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+      haveValue = true;
+    }
+    static const char* const kOptions[] = {"rate", "block", "program", "param", "tail"};
+    bool known = false;
+    for (const char* o : kOptions) known = known || name == o;
+    if (!known) {
+      error = "unknown option '--" + name + "'";
+      return std::nullopt;
+    }
+    if (!haveValue) {
+      if (i + 1 >= args.size()) {
+        error = "option '--" + name + "' needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+
+    if (name == "rate") {
+      if (!parseInt(value, RenderOptions::kMinSampleRate, RenderOptions::kMaxSampleRate, rate)) {
+        error = "invalid sample rate '" + value + "' (an integer from " +
+                std::to_string(RenderOptions::kMinSampleRate) + " to " +
+                std::to_string(RenderOptions::kMaxSampleRate) + ")";
+        return std::nullopt;
+      }
+    } else if (name == "block") {
+      if (!parseInt(value, 1, RenderOptions::kMaxBlockSize, s.blockSize)) {
+        error = "invalid block size '" + value + "' (an integer from 1 to " +
+                std::to_string(RenderOptions::kMaxBlockSize) + ")";
+        return std::nullopt;
+      }
+    } else if (name == "program") {
+      int p = 0;
+      if (!parseInt(value, 0, INT_MAX, p)) {
+        error = "invalid program number '" + value + "'";
+        return std::nullopt;
+      }
+      s.program = p;
+    } else if (name == "param") {
+      const auto eq = value.find('=');
+      int index = 0;
+      double v = 0.0;
+      if (eq == std::string::npos || !parseInt(value.substr(0, eq), 0, INT_MAX, index) ||
+          !parseDouble(value.substr(eq + 1), 0.0, 1.0, v)) {
+        error = "invalid parameter setting '" + value + "' (INDEX=VALUE with VALUE from 0 to 1)";
+        return std::nullopt;
+      }
+      s.parameters.emplace_back(index, static_cast<float>(v));
+    } else if (name == "tail") {
+      if (!parseDouble(value, 0.0, RenderOptions::kMaxTailSeconds, s.tailSeconds)) {
+        error = "invalid tail '" + value + "' (seconds from 0 to 600)";
+        return std::nullopt;
+      }
+    }
+  }
+  s.sampleRate = rate;
+  if (positional.size() != 3) {
+    error = "render takes three files: PLUGIN.so INPUT.mid OUTPUT.wav";
+    return std::nullopt;
+  }
+  r.plugin = positional[0];
+  r.midi = positional[1];
+  r.output = positional[2];
+  return cl;
+}
+
+}  // namespace qnl::host
