@@ -1,0 +1,430 @@
+#include "SynthBase.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr double kLowestNoteHz = 8.175798915636872;
+constexpr double kSemitoneRatio = 1.059463094359;
+// 1/8191 as a float: a bend wheel at its top gives exactly +1.
+constexpr float kBendScale = 0.00012208521f;
+
+void zeroFrames(float* buffer, int frames) {
+  if (buffer != nullptr) std::memset(buffer, 0, static_cast<std::size_t>(frames) * sizeof(float));
+}
+
+}  // namespace
+
+SynthBase::SynthBase(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams)
+    : AudioEffectX(audioMaster, numPrograms, numParams) {
+  buildNoteTable(44100.0f);
+}
+
+SynthBase::~SynthBase() {
+  PartNode* node = partList;
+  while (node != nullptr) {
+    PartNode* const following = node->next;
+    delete node;
+    node = following;
+  }
+  partList = nullptr;
+  deleteFreeNodes();
+  freeBuffers();
+}
+
+// ---------------------------------------------------------------------------
+// Registration and node pools
+
+void SynthBase::addVoices(int count, SynthVoice* first, int stride) {
+  if (first == nullptr) return;
+  auto* address = reinterpret_cast<unsigned char*>(first);
+  for (int i = 0; i < count; ++i, address += stride) {
+    VoiceNode* const node = newVoiceNode();
+    if (node == nullptr) {
+      // The instrument cannot work with fewer voices than it was built with.
+      setConstructionFailed();
+      continue;
+    }
+    SynthVoice* const voice = reinterpret_cast<SynthVoice*>(address);
+    node->voice = voice;
+    voice->init(this);
+  }
+}
+
+void SynthBase::addParts(int count, SynthPart* first, int stride) {
+  if (first == nullptr || count <= 0) return;
+  partCount += count;
+  auto* address = reinterpret_cast<unsigned char*>(first);
+  for (int i = 0; i < count; ++i, address += stride) {
+    PartNode* const node = newPartNode();
+    if (node == nullptr) {
+      // A missing part would leave the render with a part count that its
+      // list does not hold.
+      setConstructionFailed();
+      continue;
+    }
+    SynthPart* const part = reinterpret_cast<SynthPart*>(address);
+    node->part = part;
+    part->synth = this;
+    part->setIndex(static_cast<uint8_t>(i));
+    part->attach();
+  }
+}
+
+VoiceNode* SynthBase::newVoiceNode() {
+  VoiceNode* const node = new (std::nothrow) VoiceNode{};
+  pushFreeNode(node);
+  return node;
+}
+
+void SynthBase::pushFreeNode(VoiceNode* node) {
+  if (node == nullptr) return;
+  node->previous = nullptr;
+  node->next = freeList;
+  if (freeList != nullptr) freeList->previous = node;
+  freeList = node;
+}
+
+VoiceNode* SynthBase::popFreeNode() {
+  VoiceNode* const node = freeList;
+  if (node == nullptr) return nullptr;
+  freeList = node->next;
+  if (freeList != nullptr) freeList->previous = nullptr;
+  node->previous = nullptr;
+  node->next = nullptr;
+  return node;
+}
+
+void SynthBase::deleteFreeNodes() {
+  VoiceNode* node = freeList;
+  while (node != nullptr) {
+    VoiceNode* const following = node->next;
+    delete node;
+    node = following;
+  }
+  freeList = nullptr;
+}
+
+PartNode* SynthBase::newPartNode() {
+  PartNode* const node = new (std::nothrow) PartNode{};
+  pushPartNode(node);
+  return node;
+}
+
+void SynthBase::pushPartNode(PartNode* node) {
+  if (node == nullptr) return;
+  node->next = partList;
+  partList = node;
+}
+
+SynthPart* SynthBase::findPart(uint8_t index) {
+  for (PartNode* node = partList; node != nullptr; node = node->next) {
+    if (node->part != nullptr && node->part->getIndex() == index) return node->part;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Note table and sample rate
+
+void SynthBase::buildNoteTable(float sampleRate) {
+  const long double rate = sampleRate;
+  const long double ratio = kSemitoneRatio;
+  // Notes 0 upwards as a running product, then the two notes below 0.
+  long double a = kLowestNoteHz;
+  for (int n = 0; n <= kHighestTableNote; ++n) {
+    noteTable[n - kLowestTableNote] = static_cast<double>(a / rate);
+    a *= ratio;
+  }
+  a = kLowestNoteHz;
+  for (int n = -1; n >= kLowestTableNote; --n) {
+    a /= ratio;
+    noteTable[n - kLowestTableNote] = static_cast<double>(a / rate);
+  }
+}
+
+double SynthBase::getNoteFrequency(int note) const {
+  if (note < kLowestTableNote) note = kLowestTableNote;
+  if (note > kHighestTableNote) note = kHighestTableNote;
+  return noteTable[note - kLowestTableNote];
+}
+
+void SynthBase::setSampleRate(float rate) {
+  if (!(rate > 0.0f) || !std::isfinite(rate)) return;
+  buildNoteTable(rate);
+  for (VoiceNode* node = freeList; node != nullptr; node = node->next) {
+    if (node->voice != nullptr) node->voice->setSampleRate(rate);
+  }
+  for (PartNode* node = partList; node != nullptr; node = node->next) {
+    if (node->part != nullptr) node->part->setSampleRate(rate);
+  }
+  AudioEffectX::setSampleRate(rate);
+}
+
+// ---------------------------------------------------------------------------
+// MIDI
+
+int32_t SynthBase::processEvents(VstEvents* events) {
+  if (events == nullptr) return 0;
+  for (int32_t i = 0; i < events->numEvents; ++i) {
+    const VstEvent* const event = events->events[i];
+    if (event == nullptr || event->type != kVstMidiType) continue;
+    const auto* const midi = reinterpret_cast<const VstMidiEvent*>(event);
+    const auto status = static_cast<uint8_t>(midi->midiData[0]);
+    if (status < 0x80 || status > 0xEF) continue;
+    const auto channel = static_cast<uint8_t>(status & 0x0F);
+    const auto data1 = static_cast<uint8_t>(midi->midiData[1]);
+    const auto data2 = static_cast<uint8_t>(midi->midiData[2]);
+    const int delta = midi->deltaFrames > 0 ? midi->deltaFrames : 0;
+    switch (status & 0xF0) {
+      case 0x80:
+      case 0x90: {
+        const auto note = static_cast<uint8_t>(data1 & 0x7F);
+        const auto velocity = static_cast<uint8_t>(data2 & 0x7F);
+        if ((status & 0xF0) == 0x90 && velocity > 0) {
+          noteOn(channel, note, velocity, delta);
+        } else {
+          noteOff(channel, note, velocity, delta);
+        }
+        break;
+      }
+      case 0xB0:
+        if (data1 == 64) {
+          for (PartNode* node = partList; node != nullptr; node = node->next) {
+            if (node->part != nullptr && node->part->getChannel() == channel) {
+              node->part->setSustain(data2 & 0x7F);
+            }
+          }
+        } else if (data1 >= 123 && data1 <= 127) {
+          allNotesOff(channel);
+        }
+        break;
+      case 0xE0: {
+        const int value = ((data2 & 0x7F) - 64) * 128 + (data1 & 0x7F);
+        const float bend = static_cast<float>(value) * kBendScale;
+        for (PartNode* node = partList; node != nullptr; node = node->next) {
+          if (node->part != nullptr && node->part->getChannel() == channel) {
+            node->part->setPitchBend(bend);
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  return 1;
+}
+
+void SynthBase::noteOn(uint8_t channel, uint8_t note, uint8_t velocity, int delta) {
+  for (PartNode* node = partList; node != nullptr; node = node->next) {
+    SynthPart* const part = node->part;
+    if (part == nullptr || part->getChannel() != channel) continue;
+    const uint8_t low = part->getLowKey();
+    const uint8_t high = part->getHighKey();
+    // A reversed range is a split: it leaves out the keys from high to low.
+    const bool accepts = low <= high ? (note >= low && note <= high) : (note < high || note > low);
+    if (accepts) part->noteOn(channel, note, velocity, delta);
+  }
+}
+
+namespace {
+
+void releaseFrom(SynthPart* part, uint8_t channel, uint8_t note, uint8_t velocity, int delta,
+                 VoiceNode* start) {
+  for (VoiceNode* node = part->findVoice(channel, note, start); node != nullptr;
+       node = part->findVoice(channel, note, node->next)) {
+    SynthVoice* const voice = node->voice;
+    voice->setReleased(true);
+    if constexpr (kSynthByteVelocity) voice->setVelocity(velocity);
+    voice->setReleaseDelta(delta);
+  }
+}
+
+}  // namespace
+
+void SynthBase::noteOff(uint8_t channel, uint8_t note, uint8_t velocity, int delta) {
+  for (PartNode* node = partList; node != nullptr; node = node->next) {
+    SynthPart* const part = node->part;
+    if (part == nullptr) continue;
+    if (part->getChannel() == channel) {
+      releaseFrom(part, channel, note, velocity, delta, part->getFirstVoiceNode());
+    }
+    // Voices started before the part last changed its channel.
+    if (part->getChannelChangeMark() != nullptr) {
+      releaseFrom(part, channel, note, velocity, delta, part->getChannelChangeMark());
+    }
+  }
+}
+
+void SynthBase::allNotesOff(uint8_t channel) {
+  for (PartNode* node = partList; node != nullptr; node = node->next) {
+    SynthPart* const part = node->part;
+    if (part == nullptr || part->getChannel() != channel) continue;
+    VoiceNode* voiceNode = part->getFirstVoiceNode();
+    while (voiceNode != nullptr) {
+      voiceNode->voice->stop();
+      part->releaseVoiceNode(voiceNode);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Render buffers
+
+float* SynthBase::allocateBuffer(std::size_t frames) {
+  return static_cast<float*>(std::malloc(frames * sizeof(float)));
+}
+
+void SynthBase::freeBuffers() {
+  std::free(partLeft);
+  std::free(partRight);
+  std::free(mixLeft);
+  std::free(mixRight);
+  partLeft = partRight = mixLeft = mixRight = nullptr;
+  bufferCapacity = 0;
+}
+
+bool SynthBase::growBuffers(int frames) {
+  freeBuffers();
+  const auto count = static_cast<std::size_t>(frames);
+  partLeft = allocateBuffer(count);
+  partRight = allocateBuffer(count);
+  mixLeft = allocateBuffer(count);
+  mixRight = allocateBuffer(count);
+  if (partLeft == nullptr || partRight == nullptr || mixLeft == nullptr || mixRight == nullptr) {
+    freeBuffers();
+    return false;
+  }
+  // The clear flag lets silent blocks skip zeroing buffers that already are;
+  // fresh storage must therefore start silent.
+  zeroFrames(partLeft, frames);
+  zeroFrames(partRight, frames);
+  zeroFrames(mixLeft, frames);
+  zeroFrames(mixRight, frames);
+  bufferCapacity = frames;
+  return true;
+}
+
+bool SynthBase::reserveFrames(int frames) {
+  if (frames > kMaxReservedFrames) frames = kMaxReservedFrames;
+  if (frames <= bufferCapacity) return true;
+  return growBuffers(frames);
+}
+
+void SynthBase::setBlockSize(int32_t blockSize) {
+  AudioEffectX::setBlockSize(blockSize);
+  reserveFrames(blockSize);
+}
+
+void SynthBase::resume() {
+  AudioEffectX::resume();
+  reserveFrames(getBlockSize());
+}
+
+// ---------------------------------------------------------------------------
+// Render
+
+void SynthBase::process(float** /*inputs*/, float** outputs, int32_t sampleFrames) {
+  render(outputs, sampleFrames, false);
+}
+
+void SynthBase::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames) {
+  render(outputs, sampleFrames, true);
+}
+
+void SynthBase::updateSpeedFactor(int /*frames*/, float* /*speedFactor*/) {}
+
+void SynthBase::processOutput(float* mixL, float* mixR, float* outLeft, float* outRight,
+                              int frames, bool replacing) {
+  if (mixL == nullptr || mixR == nullptr || outLeft == nullptr || outRight == nullptr) return;
+  for (int i = 0; i < frames; ++i) {
+    if (replacing) {
+      outLeft[i] = mixL[i];
+      outRight[i] = mixR[i];
+    } else {
+      outLeft[i] += mixL[i];
+      outRight[i] += mixR[i];
+    }
+  }
+}
+
+bool SynthBase::renderVoices(SynthPart* part, float* left, float* right, int frames,
+                             float startSpeed, int lowestKey, int highestKey) {
+  if (part == nullptr || part->getFirstVoiceNode() == nullptr) return false;
+  clearFlag = true;
+  bool firstVoice = true;
+  int counter = 0;
+  const int transpose = 12 * (static_cast<int>(part->getOctave()) - 3) +
+                        static_cast<int>(part->getSemitone());
+  float bend = part->getPitchBend();
+  if (std::isnan(bend)) bend = 0.0f;
+  const double* const table = getNoteTable();
+  VoiceNode* node = part->getFirstVoiceNode();
+  while (node != nullptr) {
+    ++counter;
+    SynthVoice* const voice = node->voice;
+    const int key = static_cast<int>(voice->getNote()) + transpose;
+    if (key < lowestKey || key > highestKey) {
+      part->releaseVoiceNode(node);
+      continue;
+    }
+    const double b = bend;
+    const double frequency = b > 0.0 ? (1.0 - b) * table[key] + b * table[key + 2]
+                                     : (b + 1.0) * table[key] - b * table[key - 2];
+    const bool finished = voice->render(left, right, frames, frequency * startSpeed,
+                                        frequency * speedFactor, part, counter, firstVoice);
+    firstVoice = false;
+    if (finished) {
+      part->releaseVoiceNode(node);
+    } else {
+      node = node->next;
+    }
+  }
+  return !firstVoice;
+}
+
+void SynthBase::render(float** outputs, int frames, bool replacing) {
+  if (outputs == nullptr || frames <= 0) return;
+  float* const outLeft = outputs[0];
+  float* const outRight = outputs[1];
+  if (outLeft == nullptr || outRight == nullptr) return;
+
+  const float startSpeed = speedFactor;
+  updateSpeedFactor(frames, &speedFactor);
+
+  if (frames > bufferCapacity && !growBuffers(frames)) {
+    // Nothing to mix into: the block is silent.
+    zeroFrames(outLeft, frames);
+    zeroFrames(outRight, frames);
+    return;
+  }
+
+  if (partCount == 1) {
+    SynthPart* const part = partList != nullptr ? partList->part : nullptr;
+    if (!renderVoices(part, mixLeft, mixRight, frames, startSpeed, 0, 127) && clearFlag) {
+      zeroFrames(mixLeft, frames);
+      zeroFrames(mixRight, frames);
+      clearFlag = false;
+    }
+  } else {
+    bool firstPart = true;
+    for (PartNode* node = partList; node != nullptr; node = node->next) {
+      SynthPart* const part = node->part;
+      if (part == nullptr) continue;
+      part->prepareBlock(frames, &speedFactor);
+      if (!renderVoices(part, partLeft, partRight, frames, startSpeed, 24, 108) && clearFlag) {
+        zeroFrames(partLeft, frames);
+        zeroFrames(partRight, frames);
+        clearFlag = false;
+      }
+      part->mixVoices(partLeft, partRight, mixLeft, mixRight, frames, firstPart);
+      firstPart = false;
+    }
+  }
+
+  processOutput(mixLeft, mixRight, outLeft, outRight, frames, replacing);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "AudioEffectX.h"
+#include "PartNode.h"
+#include "SynthPart.h"
+#include "SynthVoice.h"
+#include "VoiceNode.h"
+
+// Base of the polyphonic instruments: a pool of voices with a free list, the
+// list of parts, the note-frequency table, MIDI parsing and note routing, and
+// the block render with its product hooks.
+//
+// The product embeds its voices and parts as members and registers them with
+// addParts and addVoices in its constructor; the framework owns only the list
+// nodes and its four render buffers. A node that cannot be allocated marks
+// the object with setConstructionFailed(), so the instrument does not open.
+//
+// Render buffers are sized whenever the host announces the block size
+// (setBlockSize) or resumes, so the render allocates nothing in normal use; a
+// longer block grows them inside the render. Products that override
+// setBlockSize or resume call the versions here.
+//
+// Threads: the lists are walked by processEvents and the render on the audio
+// thread. Products hand their user-interface thread's note and part changes
+// over to that thread before calling in here.
+class SynthBase : public AudioEffectX {
+ public:
+  static constexpr int kNoteTableSize = 127;
+  // The render reads the table from note -2 to note 129 (keys 0 to 127 with a
+  // bend of up to two semitones either way); the notes beyond 0..126 follow
+  // the same formula.
+  static constexpr int kLowestTableNote = -2;
+  static constexpr int kHighestTableNote = 129;
+  // Block sizes announced beyond this are sized up to it only; a longer block
+  // still grows the buffers when it actually arrives.
+  static constexpr int kMaxReservedFrames = 1 << 16;
+
+  SynthBase(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams);
+  ~SynthBase() override;
+
+  void process(float** inputs, float** outputs, int32_t sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+  // Ignores rates that are not positive and finite.
+  void setSampleRate(float sampleRate) override;
+  void setBlockSize(int32_t blockSize) override;
+  void resume() override;
+  int32_t processEvents(VstEvents* events) override;
+
+  // Registers count voices, `stride` bytes apart from `first`.
+  virtual void addVoices(int count, SynthVoice* first, int stride);
+  virtual void pushFreeNode(VoiceNode* node);
+  virtual VoiceNode* popFreeNode();
+  virtual void buildNoteTable(float sampleRate);
+  // Registers count parts, `stride` bytes apart from `first`; part i gets
+  // index i. The part list visits the last registered part first.
+  virtual void addParts(int count, SynthPart* first, int stride);
+  virtual SynthPart* findPart(uint8_t index);
+  // Product hooks, called once per block: the first before anything else,
+  // the second at the end with the mix to write into the host's outputs. The
+  // default output writes the mix: over the outputs when replacing, added to
+  // them otherwise.
+  virtual void updateSpeedFactor(int frames, float* speedFactor);
+  virtual void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight,
+                             int frames, bool replacing);
+  virtual void noteOn(uint8_t channel, uint8_t note, uint8_t velocity, int delta);
+  virtual void noteOff(uint8_t channel, uint8_t note, uint8_t velocity, int delta);
+  virtual void allNotesOff(uint8_t channel);
+  virtual void render(float** outputs, int frames, bool replacing);
+  virtual PartNode* newPartNode();
+  virtual void pushPartNode(PartNode* node);
+  virtual VoiceNode* newVoiceNode();
+  virtual void deleteFreeNodes();
+
+  // Storage of one render buffer, released with free(). Returns null when
+  // the memory is not available; the contents need not be initialised (the
+  // caller zeroes them). An override returns this one's result or null.
+  virtual float* allocateBuffer(std::size_t frames);
+
+  // Sizes the four render buffers for blocks of up to `frames` frames ahead
+  // of the render (never shrinks them). Returns false when the allocation
+  // failed; the buffers are then empty and the next block tries again.
+  bool reserveFrames(int frames);
+
+  // Frequency of a note in cycles per sample, for notes -2 to 129 (clamped).
+  double getNoteFrequency(int note) const;
+  // The table of notes 0 to 126; indices -2, -1 and 127 to 129 are valid too.
+  const double* getNoteTable() const { return noteTable - kLowestTableNote; }
+  float getSpeedFactor() const { return speedFactor; }
+  int getPartCount() const { return partCount; }
+  int getBufferCapacity() const { return bufferCapacity; }
+  PartNode* getPartList() const { return partList; }
+  VoiceNode* getFreeList() const { return freeList; }
+
+ private:
+  // Frees the four buffers and allocates them zeroed for `frames` frames.
+  bool growBuffers(int frames);
+  void freeBuffers();
+  // The voice loop of one part into left/right. Returns true when at least
+  // one voice rendered.
+  bool renderVoices(SynthPart* part, float* left, float* right, int frames, float startSpeed,
+                    int lowestKey, int highestKey);
+
+  VoiceNode* freeList = nullptr;
+  PartNode* partList = nullptr;
+  // Entries for notes -2 to 129; entry n + 2 is note n.
+  double noteTable[kHighestTableNote - kLowestTableNote + 1] = {};
+  float* partLeft = nullptr;
+  float* partRight = nullptr;
+  float* mixLeft = nullptr;
+  float* mixRight = nullptr;
+  int bufferCapacity = 0;
+  int partCount = 0;
+  bool clearFlag = true;
+  float speedFactor = 1.0f;
+};
