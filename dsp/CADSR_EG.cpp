@@ -18,14 +18,18 @@ CADSR_EG::CADSR_EG(float sr)
     : attack(0.0f), decay(0.0f), sustain(0.0f), release(0.0f), SR(0.0f)
 {
     Init(sr);
+    // The owner sets the times before the first sample; until then every
+    // stage is one sample long.
+    UpdateInternal();
 }
 
+// The times and the sample counts derived from them are kept: only the
+// setters and SetSampleRate recompute the counts.
 void CADSR_EG::Init(float sr)
 {
     level = 0.0f;
     sampleRate = sr;
     stage = kRelease;
-    UpdateInternal();
 }
 
 void CADSR_EG::setAttack(float seconds) { attack = seconds; UpdateInternal(); }
@@ -54,11 +58,11 @@ void CADSR_EG::UpdateInternal()
 void CADSR_EG::reset()
 {
     stage = kRelease;
-    if constexpr (kBuildVariant == BuildVariant::KestrinAU) {
-        level = 0.0f;
-    } else {
+    if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
         // Without a sustain-rate decay the envelope restarts from the sustain level.
         level = (SRSamples <= 0.0f) ? sustainInUse : 0.0f;
+    } else {
+        level = 0.0f;
     }
 }
 

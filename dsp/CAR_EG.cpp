@@ -5,6 +5,8 @@
 #include "BuildVariant.h"
 
 namespace {
+// A stage of zero samples (a zero time or rate) would divide by zero: it is
+// taken as one sample, an immediate step.
 inline float stageSamples(float seconds, float rate)
 {
     const float n = seconds * rate;
@@ -12,13 +14,18 @@ inline float stageSamples(float seconds, float rate)
 }
 }  // namespace
 
-CAR_EG::CAR_EG(float sr) : attack(0.0f), release(0.0f) { Init(sr); }
+CAR_EG::CAR_EG(float sr) : attack(0.0f), release(0.0f)
+{
+    Init(sr);
+    // Until the owner sets the times both stages are one sample long.
+    UpdateInternal();
+}
 
+// Keeps the times and their sample counts.
 void CAR_EG::Init(float sr)
 {
     level = 0.0f;
     sampleRate = sr;
-    UpdateInternal();
 }
 
 void CAR_EG::setAttack(float seconds) { attack = seconds; UpdateInternal(); }
@@ -38,10 +45,10 @@ void CAR_EG::UpdateInternal()
 
 void CAR_EG::reset()
 {
-    if constexpr (kBuildVariant == BuildVariant::KestrinAU)
-        level = 0.0f;
-    else
+    if constexpr (kBuildVariant == BuildVariant::KestrinVst)
         level = 1.0f;
+    else
+        level = 0.0f;
 }
 
 float CAR_EG::AR_EG(bool gate, bool hold)

@@ -67,13 +67,15 @@ double CLFO::LFO(unsigned char shape, bool* restart)
     }
     if (fadeCounter > 0.0f) {
         fadeCounter -= 1.0f;
-        if constexpr (kBuildVariant == BuildVariant::KestrinAU) {
-            fade = 1.0f - fadeCounter / delaySamples;
-        } else {
+        if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
             fade = (delaySamples > 0.0f) ? 1.0f - fadeCounter / delaySamples : 1.0f;
+        } else {
+            fade = 1.0f - fadeCounter / delaySamples;
         }
-        // A fractional delay leaves the last step below zero: the fade stops at 1.
-        if (fade > 1.0f) fade = 1.0f;
+        // A fractional delay leaves the last step below zero, so the fade would
+        // settle just above 1; a delay cleared during the fade-in would give no
+        // number at all. Either way the fade stops at 1.
+        if (!(fade <= 1.0f)) fade = 1.0f;
     }
     if (phase >= periodSamples) {
         phase = 0.0f;
@@ -90,10 +92,10 @@ double CLFO::LFO(unsigned char shape, bool* restart)
         return static_cast<double>(tri) * static_cast<double>(fade);
     }
     case 2:
-        if constexpr (kBuildVariant == BuildVariant::KestrinAU) {
-            return fade;
-        } else {
+        if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
             return (0.5f * periodSamples > phase) ? -static_cast<double>(fade) : static_cast<double>(fade);
+        } else {
+            return fade;
         }
     default:
         return 0.0;

@@ -17,7 +17,7 @@ public:
     void UpdateInternal();
     void reset();
 
-    // shape 0 cosine, 1 triangle, 2 fade factor (square in the non-AU builds).
+    // shape 0 cosine, 1 triangle, 2 fade factor (a square in the KestrinVst build).
     double LFO(unsigned char shape, bool* restart);
 
     float sampleRate;

@@ -47,7 +47,8 @@ float CVCF::VCF(float x, float cutoff, float resonance)
     // A loud input at a high cutoff can drive the clipped loop past the turn
     // of the cubic and on to infinity; once a state is no longer finite the
     // filter starts again from rest.
-    if (!std::isfinite(in + y1 + y2 + y3 + y4)) [[unlikely]] {
+    if (!(std::isfinite(in) && std::isfinite(y1) && std::isfinite(y2) && std::isfinite(y3) &&
+          std::isfinite(y4))) [[unlikely]] {
         y1 = y2 = y3 = y4 = 0.0f;
         oldx = oldy1 = oldy2 = oldy3 = 0.0f;
         return 0.0f;
