@@ -1,0 +1,61 @@
+#include "CVibrato.h"
+
+#include <cmath>
+
+CVibrato::CVibrato(float rate_, float sampleRate_)
+    : rate(rate_ / sampleRate_), phase(0.0), ring{}, writeIndex(0), depthTarget(0.0f),
+      depth(0.0f), sampleRate(sampleRate_), chorusSw(false)
+{
+}
+
+void CVibrato::SetFrequencies(float rate_, float sampleRate_)
+{
+    for (double& v : ring) v = 0.0;
+    sampleRate = sampleRate_;
+    rate = rate_ / sampleRate_;
+}
+
+void CVibrato::SetDepth(float d) { depthTarget = d; }
+
+void CVibrato::SetVibratoChorusSw(bool chorus) { chorusSw = chorus; }
+
+// Reads the line d - 1 samples behind the newest sample, linearly
+// interpolated; indices wrap so that any d stays inside the ring.
+double CVibrato::tap(double d) const
+{
+    const int t = static_cast<int>(d);
+    const double f = d - t;
+    const double a = ring[(writeIndex - t) & kRingMask];
+    const double b = ring[(writeIndex - t - 1) & kRingMask];
+    return b + (a - b) * (1.0 - f);
+}
+
+void CVibrato::Vibrato(float** in, float** out, int n)
+{
+    constexpr double kTwoPi = 6.2831853071796;
+    for (int i = 0; i < n; ++i) {
+        if (std::fabs(static_cast<double>(depth) - depthTarget) < 1e-10)
+            depth = depthTarget;
+        else
+            depth = depth + (depth - depthTarget) * -0.0005f;
+
+        const float x = in[0][i];
+        phase = phase + rate;
+        ring[writeIndex] = x;
+        writeIndex = (writeIndex + 1) & kRingMask;
+
+        const double theta = phase * kTwoPi;
+        if (chorusSw && depthTarget > 0.0f) {
+            const double d1 = std::sin(theta) * depth + 1.0;
+            const double d2 = std::cos(theta) * depth + 1.0;
+            const float dry = x * 0.36f;
+            out[0][i] = dry + static_cast<float>(tap(d1)) * 0.8f;
+            out[1][i] = dry + static_cast<float>(tap(d2)) * 0.8f;
+        } else {
+            const double d = std::sin(theta) * depth + 1.0;
+            const float y = static_cast<float>(tap(d));
+            out[0][i] = y;
+            out[1][i] = y;
+        }
+    }
+}
