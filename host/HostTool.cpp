@@ -14,6 +14,7 @@ namespace qnl::host {
 namespace {
 
 constexpr const char* kPrefix = "qnl-host: ";
+constexpr double kMaxRenderSeconds = 3600.0;
 
 std::string flagNames(const LoadedPlugin& p) {
   static const struct {
@@ -108,6 +109,11 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     return 1;
   }
   const MidiTimeline timeline = midi->timeline();
+  if (timeline.endSeconds > kMaxRenderSeconds) {
+    err << kPrefix << "'" << options.midi << "' lasts " << static_cast<long long>(timeline.endSeconds)
+        << " seconds; at most " << static_cast<int>(kMaxRenderSeconds) << " can be rendered\n";
+    return 1;
+  }
 
   PluginHost host;
   auto plugin = host.load(options.plugin, error);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace qnl::host {
 
 namespace {
@@ -311,6 +313,15 @@ std::optional<MidiFile> MidiFile::parse(std::span<const std::uint8_t> data, std:
 }
 
 std::optional<MidiFile> MidiFile::load(const std::string& path, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    error = "MIDI file '" + path + "' not found";
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = "'" + path + "' is not a MIDI file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = "cannot open MIDI file '" + path + "'";

@@ -275,6 +275,11 @@ bool MidiEventList::addEvent(const VstEvent& event) {
   return push(s);
 }
 
+VstEvent* MidiEventList::event(std::size_t i) const {
+  if (i >= count_) return nullptr;
+  return reinterpret_cast<VstEvent* const*>(listStorage_.get() + offsetof(VstEvents, events))[i];
+}
+
 void MidiEventList::clear() {
   count_ = 0;
   list_->numEvents = 0;

@@ -177,6 +177,8 @@ class MidiEventList {
   bool empty() const { return count_ == 0; }
 
   VstEvents* vstEvents() { return list_; }
+  // Entry `i` of the list's pointer array (as the plug-in reads it).
+  VstEvent* event(std::size_t i) const;
 
  private:
   union Slot {
