@@ -82,6 +82,7 @@ struct KestrinXtprocProbe {
     float ampEnvSum() const { return e.ampEnvSum; }
     float arLevel() const { return e.arEnv->level; }
     float adsrLevel() const { return e.adsrEnv->level; }
+    bool adsrInAttack() const { return e.adsrEnv->stage == CADSR_EG::kAttack; }
     float vcfState() const { return e.vcf->y4; }
     float highPassState(int i) const { return e.highPass[i]->y; }
     double vcoPhase() const { return e.vco->phase; }
