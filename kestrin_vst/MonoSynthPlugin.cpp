@@ -187,17 +187,17 @@ void MonoSynthPlugin::applyEngineParameter(int32_t index, float v) {
 
 void MonoSynthPlugin::applyPendingChanges() {
     handover->slots.drain([this](int32_t index, float value) { applyEngineParameter(index, value); });
-    if (handover->keys.takeOverflow()) {
-        // A key event was lost: release everything rather than risk a note
-        // whose key-up never arrives.
-        engine->allNoteOff();
-    }
     handover->keys.drain([this](const Handover::KeyEvent& key) {
         if (key.on)
             engine->noteOn(key.note, kKeyVelocity, 0);
         else
             engine->noteOff(key.note);
     });
+    if (handover->keys.takeOverflow()) {
+        // A key event was lost: release everything rather than risk a note
+        // whose key-up never arrives.
+        engine->allNoteOff();
+    }
 }
 
 void MonoSynthPlugin::render(float** outputs, int32_t sampleFrames, int replacing) {
