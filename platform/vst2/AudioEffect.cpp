@@ -30,19 +30,25 @@ intptr_t dispatchEffect(AEffect* e, int32_t opcode, int32_t index, intptr_t valu
   return effect ? effect->dispatcher(opcode, index, value, ptr, opt) : 0;
 }
 
+// A block the plug-in can render: frames to do and somewhere to put them.
+bool renderable(AEffect* e, void* outputs, int32_t frames) {
+  return frames > 0 && (outputs != nullptr || e->numOutputs <= 0);
+}
+
 void processAccumulating(AEffect* e, float** inputs, float** outputs, int32_t frames) {
   AudioEffect* effect = AudioEffect::fromAeffect(e);
-  if (effect && frames > 0) effect->process(inputs, outputs, frames);
+  if (effect && renderable(e, outputs, frames)) effect->process(inputs, outputs, frames);
 }
 
 void processReplacingProc(AEffect* e, float** inputs, float** outputs, int32_t frames) {
   AudioEffect* effect = AudioEffect::fromAeffect(e);
-  if (effect && frames > 0) effect->processReplacing(inputs, outputs, frames);
+  if (effect && renderable(e, outputs, frames)) effect->processReplacing(inputs, outputs, frames);
 }
 
 void processDoubleReplacingProc(AEffect* e, double** inputs, double** outputs, int32_t frames) {
   AudioEffect* effect = AudioEffect::fromAeffect(e);
-  if (effect && frames > 0) effect->processDoubleReplacing(inputs, outputs, frames);
+  if (effect && renderable(e, outputs, frames))
+    effect->processDoubleReplacing(inputs, outputs, frames);
 }
 
 void setParameterProc(AEffect* e, int32_t index, float value) {

@@ -49,6 +49,7 @@ class AudioEffect {
   // Parameters, 0..1 at the interface.
   virtual void setParameter(int32_t /*index*/, float /*value*/) {}
   virtual float getParameter(int32_t /*index*/) { return 0.0f; }
+  // Any thread; the host callback runs on the caller's thread.
   // Runs setParameter, then tells the host through audioMasterAutomate when
   // the index is one of the host's parameters (0 .. numParams - 1). Indices
   // outside that range are the plug-in's own (on-screen keys and the like):
@@ -56,14 +57,19 @@ class AudioEffect {
   // with the number.
   virtual void setParameterAutomated(int32_t index, float value);
 
-  // Audio. process adds into the outputs, processReplacing overwrites them.
+  // Audio, on the host's audio thread. process adds into the outputs,
+  // processReplacing overwrites them. The record's functions call these only
+  // for at least one frame and with an output array (when there are outputs).
   virtual void process(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {}
   virtual void processReplacing(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {}
   virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/, int32_t /*sampleFrames*/) {}
 
   // Programs.
   virtual int32_t getProgram() { return curProgram; }
-  virtual void setProgram(int32_t program) { curProgram = program; }
+  // The base ignores numbers outside 0 .. numPrograms - 1.
+  virtual void setProgram(int32_t program) {
+    if (program >= 0 && program < numPrograms) curProgram = program;
+  }
   virtual void setProgramName(char* /*name*/) {}
   virtual void getProgramName(char* name) { *name = 0; }
 

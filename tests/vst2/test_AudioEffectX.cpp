@@ -92,6 +92,8 @@ TEST_F(LayerTest, ProgramAndStringOpcodesReachThePlugin) {
   EXPECT_EQ(dispatch(effect, effGetProgram), 2);
   // A 64-bit value that would wrap to a valid program number is refused.
   dispatch(effect, effSetProgram, 0, (intptr_t{1} << 32) + 1);
+  dispatch(effect, effSetProgram, 0, TestPlugin::kPrograms);
+  dispatch(effect, effSetProgram, 0, -1);
   EXPECT_EQ(dispatch(effect, effGetProgram), 2);
 
   std::string longName(1000, 'n');
@@ -186,6 +188,9 @@ TEST_F(LayerTest, ProcessAddsAndProcessReplacingOverwrites) {
   effect->process(effect, nullptr, outs, 0);
   effect->processReplacing(effect, nullptr, outs, -5);
   EXPECT_EQ(left[0], 0.5f);
+  // A host that passes no output array gets no call rather than a crash.
+  effect->process(effect, nullptr, nullptr, 8);
+  effect->processReplacing(effect, nullptr, nullptr, 8);
 }
 
 TEST_F(LayerTest, EventsReachThePluginWithTheirOffsets) {
