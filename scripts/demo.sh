@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Renders a short demo phrase through the KestrinVst plug-in to a WAV file:
+# installs what is missing (Debian), builds in build/, writes the phrase as a
+# MIDI file and renders it with the qnl-host tool.
+#   scripts/demo.sh             writes out/kestrin-demo.wav
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+scripts/deps.sh
+
+dir=build
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$dir" -j "$(nproc)" --target KestrinVst qnl-host make-demo-midi
+
+find_one() {  # find_one NAME: the built file of that name under build/
+  local found
+  found=$(find "$dir" -name "$1" -type f -not -path '*/CMakeFiles/*' | head -n 1)
+  if [ -z "$found" ]; then
+    echo "demo: $1 was not built" >&2
+    exit 1
+  fi
+  echo "$found"
+}
+plugin=$(find_one KestrinVst.so)
+host=$(find_one qnl-host)
+generator=$(find_one make-demo-midi)
+
+mkdir -p out
+midi="$dir/demo/kestrin-demo.mid"
+mkdir -p "$(dirname "$midi")"
+"$generator" "$midi"
+"$host" render "$plugin" "$midi" out/kestrin-demo.wav --rate 44100 --block 256 --tail 2 >/dev/null
+
+echo "Wrote $root/out/kestrin-demo.wav"
