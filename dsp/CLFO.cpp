@@ -67,15 +67,12 @@ double CLFO::LFO(unsigned char shape, bool* restart)
     }
     if (fadeCounter > 0.0f) {
         fadeCounter -= 1.0f;
-        if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
-            fade = (delaySamples > 0.0f) ? 1.0f - fadeCounter / delaySamples : 1.0f;
-        } else {
-            fade = 1.0f - fadeCounter / delaySamples;
-        }
-        // A fractional delay leaves the last step below zero, so the fade would
-        // settle just above 1; a delay cleared during the fade-in would give no
-        // number at all. Either way the fade stops at 1.
-        if (!(fade <= 1.0f)) fade = 1.0f;
+        // A delay cleared while the fade is running leaves nothing to divide
+        // by: the fade is then complete.
+        fade = (delaySamples > 0.0f) ? 1.0f - fadeCounter / delaySamples : 1.0f;
+        // A fractional delay leaves the last step below zero, so the fade
+        // would settle just above 1: it stops at 1.
+        if (fade > 1.0f) fade = 1.0f;
     }
     if (phase >= periodSamples) {
         phase = 0.0f;
