@@ -1,0 +1,106 @@
+// Rendering at every common sample rate and block size, and the two process calls.
+
+#include <bit>
+#include <cmath>
+
+#include "PluginConformance.h"
+
+namespace qnl::conformance {
+namespace {
+
+QNL_CONFORMANCE_SUITE(Audio);
+
+constexpr double kRates[] = {22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 192000.0};
+constexpr int32_t kBlocks[] = {1, 7, 64, 256, 512, 4096};
+
+TEST_P(Audio, EveryRateAndBlockSizeRendersCleanSound) {
+  const uint32_t listened = listenedChannels();
+  ASSERT_NE(listened, 0u) << where("a note on any of the 16 channels stays silent");
+  std::uniform_int_distribution<int> anyChannel(0, 15);
+  std::uniform_int_distribution<int> anyNote(48, 72);
+  for (const double rate : kRates) {
+    for (const int32_t block : kBlocks) {
+      const std::string at = std::to_string(static_cast<int>(rate)) + " Hz, blocks of " + std::to_string(block);
+      auto plugin = start(rate, block);
+      ASSERT_TRUE(plugin);
+      const int channel = anyChannel(random_);
+      const int note = anyNote(random_);
+      std::uniform_int_distribution<int32_t> anyOffset(0, block - 1);
+      // A short note: about 0.15 s, at least three blocks; released in the last block.
+      const int64_t wanted = std::max<int64_t>(3 * int64_t{block}, static_cast<int64_t>(0.15 * rate));
+      const int64_t blocks = (wanted + block - 1) / block;
+      MidiEventList events(4);
+      SignalStats stats;
+      for (int64_t b = 0; b < blocks; ++b) {
+        events.clear();
+        if (b == 0) noteOn(events, anyOffset(random_), channel, note);
+        if (b == blocks - 1) noteOff(events, anyOffset(random_), channel, note);
+        if (!events.empty()) plugin->processEvents(events);
+        stats.merge(renderBlock(*plugin, block));
+      }
+      EXPECT_TRUE(stats.sane()) << where(at + ", note " + std::to_string(note) + ": " + stats.describe());
+      if (listened & (1u << channel)) {
+        EXPECT_GT(stats.peak(), SignalStats::kAudible)
+            << where(at + ": silent with note " + std::to_string(note) + " on channel " + std::to_string(channel + 1));
+      }
+    }
+  }
+}
+
+TEST_P(Audio, ProcessAddsAndProcessReplacingOverwrites) {
+  const uint32_t listened = listenedChannels();
+  ASSERT_NE(listened, 0u) << where("a note on any of the 16 channels stays silent");
+  const int channel = std::countr_zero(listened);
+  constexpr int32_t kBlock = 256;
+  constexpr float kHeld = 1.0f;  // what the host's buffers hold before process
+  auto plugin = start(44100.0, kBlock);
+  ASSERT_TRUE(plugin);
+  const int32_t outputs = plugin->numOutputs();
+
+  // Before any note: process leaves the buffers as they were.
+  for (int b = 0; b < 4; ++b) {
+    plugin->fillOutputs(kHeld);
+    ASSERT_TRUE(plugin->renderAccumulating(kBlock));
+    for (int32_t c = 0; c < outputs; ++c)
+      for (int32_t i = 0; i < kBlock; ++i)
+        ASSERT_NEAR(plugin->output(c)[i], kHeld, SignalStats::kAudible)
+            << where("process with no note playing changed what the buffer held (channel " + std::to_string(c) +
+                     ", frame " + std::to_string(i) + ")");
+  }
+
+  MidiEventList events(4);
+  noteOn(events, 0, channel, 60);
+  plugin->processEvents(events);
+  SignalStats replaced;
+  double sum = 0.0;
+  std::size_t count = 0;
+  float addedPeak = 0.0f;
+  for (int b = 0; b < 32; ++b) {
+    // processReplacing writes every sample (the buffers hold a NaN pattern).
+    replaced.merge(renderBlock(*plugin, kBlock));
+    // process adds the voice to what the buffers hold.
+    plugin->fillOutputs(kHeld);
+    ASSERT_TRUE(plugin->renderAccumulating(kBlock));
+    for (int32_t c = 0; c < outputs; ++c) {
+      float* x = plugin->output(c);
+      for (int32_t i = 0; i < kBlock; ++i) {
+        ASSERT_TRUE(std::isfinite(x[i])) << where("process gave a sample that is not finite");
+        sum += x[i];
+        ++count;
+        addedPeak = std::max(addedPeak, std::fabs(x[i] - kHeld));
+        x[i] -= kHeld;
+      }
+    }
+    SignalStats added;
+    added.scan(plugin->outputPointers(), outputs, kBlock);
+    ASSERT_LE(added.peak(), SignalStats::kCeiling) << where("process: " + added.describe());
+  }
+  EXPECT_TRUE(replaced.sane()) << where("processReplacing: " + replaced.describe());
+  EXPECT_GT(replaced.peak(), SignalStats::kAudible) << where("processReplacing silent with a note playing");
+  EXPECT_GT(addedPeak, SignalStats::kAudible) << where("process added nothing with a note playing");
+  EXPECT_NEAR(sum / static_cast<double>(count), kHeld, 0.5)
+      << where("process with a note playing did not keep what the buffers held");
+}
+
+}  // namespace
+}  // namespace qnl::conformance

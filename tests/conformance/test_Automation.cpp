@@ -1,0 +1,62 @@
+// Parameter changes between short sub-blocks while notes play.
+
+#include <bit>
+
+#include "PluginConformance.h"
+
+namespace qnl::conformance {
+namespace {
+
+QNL_CONFORMANCE_SUITE(Automation);
+
+constexpr int32_t kSubBlock = 32;
+
+TEST_P(Automation, RandomValuesBetweenSubBlocksKeepTheOutputFinite) {
+  const uint32_t listened = listenedChannels();
+  const int channel = listened == 0 ? 0 : std::countr_zero(listened);
+  auto plugin = start(44100.0, 512);
+  ASSERT_TRUE(plugin);
+  const int32_t n = plugin->numParams();
+  ASSERT_GT(n, 0);
+
+  std::uniform_int_distribution<int32_t> anyIndex(0, n - 1);
+  std::uniform_real_distribution<float> anyValue(0.0f, 1.0f);
+  std::uniform_int_distribution<int> kind(0, 7);
+  std::uniform_int_distribution<int> anyNote(36, 84);
+  MidiEventList events(8);
+
+  // First every parameter through its edges and middle, then random values
+  // (an eighth of them exactly 0 and an eighth exactly 1), about a second in all.
+  std::vector<std::pair<int32_t, float>> changes;
+  for (int32_t i = 0; i < n; ++i)
+    for (const float v : {0.0f, 1.0f, 0.5f}) changes.emplace_back(i, v);
+  const int randomSubBlocks = 44100 / kSubBlock;
+  for (int k = 0; k < randomSubBlocks; ++k) {
+    const int which = kind(random_);
+    changes.emplace_back(anyIndex(random_), which == 0 ? 0.0f : which == 1 ? 1.0f : anyValue(random_));
+  }
+
+  int note = -1;
+  SignalStats stats;
+  for (std::size_t k = 0; k < changes.size(); ++k) {
+    if (k % 48 == 0) {
+      // A new note every 48 sub-blocks, overlapping the old one briefly.
+      events.clear();
+      const int next = anyNote(random_);
+      noteOn(events, 0, channel, next);
+      if (note >= 0) noteOff(events, kSubBlock / 2, channel, note);
+      note = next;
+      plugin->processEvents(events);
+    }
+    plugin->setParameter(changes[k].first, changes[k].second);
+    const SignalStats part = renderBlock(*plugin, kSubBlock);
+    stats.merge(part);
+    ASSERT_TRUE(part.sane()) << where("after setting parameter " + std::to_string(changes[k].first) + " to " +
+                                      std::to_string(changes[k].second) + " (change " + std::to_string(k) +
+                                      "): " + part.describe());
+  }
+  EXPECT_TRUE(stats.sane()) << where(stats.describe());
+}
+
+}  // namespace
+}  // namespace qnl::conformance

@@ -1,0 +1,86 @@
+// No heap operation and no lock in the audio-thread calls once the plug-in
+// has rendered its first block at the announced size.
+
+#include <bit>
+
+#include "PluginConformance.h"
+#include "RealtimeGuard.h"
+
+namespace qnl::conformance {
+namespace {
+
+QNL_CONFORMANCE_SUITE(RealtimeSafety);
+
+constexpr int32_t kBlock = 512;
+
+// Fills `events` with a block's worth of what a host sends while playing:
+// notes (also inside the on-screen keyboard's range), every controller,
+// program changes, pitch bend, pressure and an all-notes-off now and then.
+void busyBlock(MidiEventList& events, std::mt19937& random, int channel, int block) {
+  std::uniform_int_distribution<int> anyData(0, 127);
+  std::uniform_int_distribution<int32_t> anyOffset(0, kBlock - 1);
+  const auto status = [&](int s) { return static_cast<uint8_t>(s | channel); };
+  events.clear();
+  const int note = 36 + (block * 7) % 60;
+  events.addMidi(anyOffset(random), status(0x90), static_cast<uint8_t>(note), 100);
+  events.addMidi(anyOffset(random), status(0x80), static_cast<uint8_t>(note + 5), 0);
+  for (int k = 0; k < 4; ++k) {
+    events.addMidi(anyOffset(random), status(0xB0), static_cast<uint8_t>((block * 4 + k) % 128),
+                   static_cast<uint8_t>(anyData(random)));
+  }
+  events.addMidi(anyOffset(random), status(0xE0), static_cast<uint8_t>(anyData(random)),
+                 static_cast<uint8_t>(anyData(random)));
+  events.addMidi(anyOffset(random), status(0xD0), static_cast<uint8_t>(anyData(random)));
+  events.addMidi(anyOffset(random), status(0xA0), static_cast<uint8_t>(note), 64);
+  if (block % 16 == 5) events.addMidi(anyOffset(random), status(0xC0), static_cast<uint8_t>(anyData(random)));
+  if (block % 32 == 31) events.addMidi(kBlock - 1, status(0xB0), 123, 0);
+}
+
+TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
+  if (!RealtimeGuard::available())
+    GTEST_SKIP() << "the allocation hooks are left out of sanitizer builds (the sanitizer owns malloc)";
+  const uint32_t listened = listenedChannels();
+  const int channel = listened == 0 ? 0 : std::countr_zero(listened);
+  auto plugin = start(44100.0, kBlock);
+  ASSERT_TRUE(plugin);
+  MidiEventList events(64);
+
+  // The first block at the announced size may still set things up.
+  busyBlock(events, random_, channel, 0);
+  plugin->processEvents(events);
+  plugin->renderReplacing(kBlock);
+
+  float** outputs = plugin->outputPointers();
+  float** inputs = plugin->inputPointers();
+  // Then blocks of the announced size and smaller, through both process calls.
+  const int32_t sizes[] = {kBlock, kBlock, 100, 1, kBlock, 37, kBlock, kBlock};
+  for (int block = 1; block < 200; ++block) {
+    busyBlock(events, random_, channel, block);
+    const int32_t frames = sizes[block % 8];
+    const bool accumulate = block % 5 == 0;
+    plugin->fillOutputs(0.0f);
+    const std::string at = " in block " + std::to_string(block) + " (" + std::to_string(frames) + " frames)";
+    {
+      RealtimeGuard guard;
+      plugin->processEvents(events);
+      guard.disarm();
+      ASSERT_FALSE(guard.violated()) << where("processEvents" + at + ": " + guard.report());
+    }
+    {
+      RealtimeGuard guard;
+      if (accumulate)
+        plugin->process(inputs, outputs, frames);
+      else
+        plugin->processReplacing(inputs, outputs, frames);
+      guard.disarm();
+      ASSERT_FALSE(guard.violated()) << where((accumulate ? "process" : "processReplacing") + at + ": " +
+                                              guard.report());
+    }
+    SignalStats stats;
+    stats.scan(outputs, plugin->numOutputs(), frames);
+    ASSERT_TRUE(stats.sane()) << where(stats.describe() + at);
+  }
+}
+
+}  // namespace
+}  // namespace qnl::conformance

@@ -1,0 +1,79 @@
+// A user-interface thread and host automation change parameters and
+// programs while the audio thread takes MIDI and renders. Run under
+// ThreadSanitizer, a data race fails the test.
+
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <thread>
+
+#include "PluginConformance.h"
+
+namespace qnl::conformance {
+namespace {
+
+QNL_CONFORMANCE_SUITE(ThreadSafety);
+
+constexpr int32_t kBlock = 256;
+
+TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
+  const uint32_t listened = listenedChannels();
+  const int channel = listened == 0 ? 0 : std::countr_zero(listened);
+  auto plugin = start(44100.0, kBlock);
+  ASSERT_TRUE(plugin);
+  const int32_t params = plugin->numParams();
+  const int32_t programs = plugin->numPrograms();
+  host_.clearAutomation();
+
+  std::atomic<bool> started{false};
+  std::atomic<bool> stop{false};
+  std::atomic<long> changes{0};
+  std::thread ui([&] {
+    std::mt19937 random(kSeed + 1);
+    std::uniform_int_distribution<int32_t> anyIndex(0, params - 1);
+    std::uniform_int_distribution<int32_t> anyProgram(0, programs - 1);
+    std::uniform_real_distribution<float> anyValue(0.0f, 1.0f);
+    started = true;
+    for (long k = 0; !stop.load(); ++k) {
+      const int32_t index = anyIndex(random);
+      plugin->setParameter(index, k % 7 == 0 ? 1.0f : k % 7 == 1 ? 0.0f : anyValue(random));
+      (void)plugin->getParameter(index);
+      if (k % 8 == 0) (void)plugin->parameterDisplay(index);
+      if (k % 32 == 0) plugin->setProgram(anyProgram(random));
+      ++changes;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+  });
+  while (!started.load()) std::this_thread::yield();
+
+  // The audio thread: notes, controllers, bend, pressure and program changes.
+  MidiEventList events(32);
+  std::uniform_int_distribution<int> anyData(0, 127);
+  std::uniform_int_distribution<int32_t> anyOffset(0, kBlock - 1);
+  const auto status = [&](int s) { return static_cast<uint8_t>(s | channel); };
+  SignalStats stats;
+  int note = 60;
+  for (int block = 0; block < 400; ++block) {
+    events.clear();
+    if (block % 4 == 0) {
+      events.addMidi(anyOffset(random_), status(0x80), static_cast<uint8_t>(note), 0);
+      note = 40 + anyData(random_) % 40;
+      events.addMidi(anyOffset(random_), status(0x90), static_cast<uint8_t>(note), 100);
+    }
+    events.addMidi(anyOffset(random_), status(0xB0), static_cast<uint8_t>(anyData(random_)),
+                   static_cast<uint8_t>(anyData(random_)));
+    events.addMidi(anyOffset(random_), status(0xE0), static_cast<uint8_t>(anyData(random_)),
+                   static_cast<uint8_t>(anyData(random_)));
+    events.addMidi(anyOffset(random_), status(0xD0), static_cast<uint8_t>(anyData(random_)));
+    if (block % 50 == 25) events.addMidi(0, status(0xC0), static_cast<uint8_t>(anyData(random_)));
+    plugin->processEvents(events);
+    stats.merge(renderBlock(*plugin, kBlock));
+  }
+  stop = true;
+  ui.join();
+  EXPECT_GT(changes.load(), 0);
+  EXPECT_TRUE(stats.sane()) << where(stats.describe());
+}
+
+}  // namespace
+}  // namespace qnl::conformance
