@@ -46,6 +46,13 @@ void copyBounded(char* dst, std::size_t size, const char* src) {
     dst[n] = '\0';
 }
 
+// The program whose values setProgram is applying on this thread.
+struct ApplyingProgram {
+    const MonoSynthPlugin* owner = nullptr;
+    int32_t program = 0;
+};
+thread_local ApplyingProgram applyingProgram;
+
 }  // namespace
 
 // The hand-over from the user-interface and automation threads to the audio
@@ -113,7 +120,11 @@ int MonoSynthPlugin::selectedVoice() const {
 void MonoSynthPlugin::setParameter(int32_t index, float value) {
     if (!programs) return;
     if (index >= 0 && index < kNumParams) {
-        const int32_t p = currentProgram.load(std::memory_order_relaxed);
+        // While this thread applies a program, the values come from that
+        // program and go back into it; a program change on another thread at
+        // the same time cannot make them land in a different program.
+        const int32_t p = applyingProgram.owner == this ? applyingProgram.program
+                                                        : currentProgram.load(std::memory_order_relaxed);
         programs[p].setValue(index, value);
         liveValues[index].store(value, std::memory_order_relaxed);
         if (index == kVoice) {
@@ -200,19 +211,19 @@ void MonoSynthPlugin::applyPendingChanges() {
     }
 }
 
-void MonoSynthPlugin::render(float** outputs, int32_t sampleFrames, int replacing) {
+void MonoSynthPlugin::render(float** inputs, float** outputs, int32_t sampleFrames, int replacing) {
     applyPendingChanges();
     if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || sampleFrames <= 0)
         return;
-    engine->doProcess(nullptr, outputs, sampleFrames, replacing);
+    engine->doProcess(inputs, outputs, sampleFrames, replacing);
 }
 
-void MonoSynthPlugin::process(float** /*inputs*/, float** outputs, int32_t sampleFrames) {
-    render(outputs, sampleFrames, 0);
+void MonoSynthPlugin::process(float** inputs, float** outputs, int32_t sampleFrames) {
+    render(inputs, outputs, sampleFrames, 0);
 }
 
-void MonoSynthPlugin::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames) {
-    render(outputs, sampleFrames, 1);
+void MonoSynthPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
+    render(inputs, outputs, sampleFrames, 1);
 }
 
 int32_t MonoSynthPlugin::getProgram() { return currentProgram.load(std::memory_order_relaxed); }
@@ -221,7 +232,10 @@ void MonoSynthPlugin::setProgram(int32_t program) {
     if (!programs || program < 0 || program >= kNumPrograms) return;
     currentProgram.store(program, std::memory_order_relaxed);
     const MonoSynthProgram& p = programs[program];
+    const ApplyingProgram outer = applyingProgram;
+    applyingProgram = {this, program};
     for (int32_t i = 0; i < kNumParams; ++i) setParameterAutomated(i, p.value(i));
+    applyingProgram = outer;
     // Selects the voice that index 17 has just set once more.
     handover->slots.set(kVoice, liveValues[kVoice].load(std::memory_order_relaxed));
 }

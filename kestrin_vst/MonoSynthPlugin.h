@@ -104,7 +104,7 @@ private:
     void applyEngineParameter(int32_t index, float value);
     void handleMidi(const VstMidiEvent& event);
     void handleController(int controller, int value);
-    void render(float** outputs, int32_t sampleFrames, int replacing);
+    void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
 
     // Live values: the value last set for each parameter.
     std::atomic<float> liveValues[kNumParams];

@@ -108,3 +108,34 @@ TEST(KestrinVstConcurrency, KeyFloodLeavesNoHangingNote) {
     EXPECT_TRUE(allFinite(out.left));
     EXPECT_EQ(peak(out.left, out.left.size() - kBlock), 0.0f);
 }
+
+// Program changes from the host and from MIDI at the same time never move
+// one program's values into another program.
+TEST(KestrinVstConcurrency, SimultaneousProgramChangesKeepEveryProgram) {
+    Instance k;
+    ASSERT_TRUE(k.ok());
+    constexpr int kPrograms = 8;
+    auto valueOf = [](int program, int index) { return static_cast<float>(program * 18 + index) / 1000.0f; };
+    for (int p = 0; p < kPrograms; ++p) {
+        k->setProgram(p);
+        for (int i = 0; i < 18; ++i) k->setParameter(i, valueOf(p, i));
+    }
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        MidiEventList events(4);
+        for (int b = 0; b < 2000; ++b) {
+            events.clear();
+            events.addMidi(0, 0xC0, static_cast<uint8_t>(1 + 2 * (b % (kPrograms / 2))));
+            k->processEvents(events);
+            k->renderReplacing(16);
+        }
+        running = false;
+    });
+    int n = 0;
+    while (running.load()) k->setProgram(2 * (n++ % (kPrograms / 2)));
+    audio.join();
+    for (int p = 0; p < kPrograms; ++p) {
+        k->setProgram(p);
+        for (int i = 0; i < 18; ++i) EXPECT_EQ(k->getParameter(i), valueOf(p, i)) << p << " " << i;
+    }
+}

@@ -67,7 +67,8 @@ TEST(KestrinVstConstruction, EveryFailedAllocationGivesNoPlugin) {
     // Fail the first, second, ... allocation of the construction until one
     // construction needs no more than were allowed.
     bool built = false;
-    for (long allowed = 0; allowed < 10000 && !built; ++allowed) {
+    long allowed = 0;
+    for (; allowed < 10000 && !built; ++allowed) {
         failures = 0;
         remaining = allowed;
         armed = true;
@@ -83,6 +84,9 @@ TEST(KestrinVstConstruction, EveryFailedAllocationGivesNoPlugin) {
         }
     }
     EXPECT_TRUE(built);
+    // The construction allocates (engine, programs, hand-over), so the first
+    // attempts must have failed.
+    EXPECT_GT(allowed, 3);
     EXPECT_GT(automationNotices.load(), 0);
     dlclose(library);
 }
