@@ -31,10 +31,10 @@ class SynthPartVelocity<true> {
  protected:
   ~SynthPartVelocity() = default;
   // Amplitude 0 to 1: velocity / 127 x sensitivity + offset, clamped; a
-  // result that is not a number gives 0.
+  // result that is not a number gives 0. Velocities above 127 count as 127.
   float velocityFor(uint8_t velocity) const {
-    const float a = static_cast<float>(velocity & 0x7F) * velocitySensitivity * 0.007874016f +
-                    velocityOffset;
+    const float v = static_cast<float>(velocity > 127 ? 127 : velocity);
+    const float a = v * velocitySensitivity * 0.007874016f + velocityOffset;
     if (a > 1.0f) return 1.0f;
     if (!(a >= 0.0f)) return 0.0f;
     return a;

@@ -26,6 +26,8 @@ struct PitchCase {
   double frequency;  // cycles per sample at 44100 Hz
 };
 
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
+
 class RenderPitch : public ::testing::TestWithParam<PitchCase> {};
 
 TEST_P(RenderPitch, KeyFromNoteAndTransposesBentBetweenTableEntries) {

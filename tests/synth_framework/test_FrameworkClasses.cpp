@@ -144,6 +144,8 @@ struct NodeFailure {
   int registeredVoices;
 };
 
+void PrintTo(const NodeFailure& c, std::ostream* os) { *os << c.name; }
+
 class FrameworkNodeFailure : public ::testing::TestWithParam<NodeFailure> {};
 
 TEST_P(FrameworkNodeFailure, FailsTheConstructionAndStaysSafe) {

@@ -18,6 +18,8 @@ struct RoutingCase {
   bool sounds;    // the voice renders in the next block (key test)
 };
 
+void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
+
 class NoteRoutingTable : public ::testing::TestWithParam<RoutingCase> {};
 
 TEST_P(NoteRoutingTable, ChannelKeyRangeAndKeyTest) {
@@ -127,10 +129,11 @@ TEST(NoteRouting, VelocityAsEachInstrumentKeepsIt) {
     };
     const Case cases[] = {{127, 1.0f, 0.2f, 1.0f},         {10, 1.0f, -0.5f, 0.0f},
                           {64, 1.0f, 0.0f, 64.0f / 127.0f}, {100, 0.5f, 0.1f, 0.5f * 100 / 127 + 0.1f},
-                          {127, 0.0f, 0.25f, 0.25f},        {100, NAN, 0.0f, 0.0f}};
+                          {127, 0.0f, 0.25f, 0.25f},        {100, NAN, 0.0f, 0.0f},
+                          {200, 1.0f, 0.0f, 1.0f}};
     for (const Case& c : cases) {
       setVelocityCurve(synth.part(0), c.sensitivity, c.offset);
-      synth.midi(0x90, 60, c.velocity);
+      synth.noteOn(0, 60, c.velocity, 0);
       SynthVoice* voice = voicesOf(synth.part(0)).back();
       EXPECT_NEAR(voice->getVelocity(), c.amplitude, 1e-6) << int(c.velocity);
       synth.midi(0x80, 60, 64);
@@ -417,6 +420,10 @@ struct BendCase {
   uint8_t lsb, msb;
   float bend;
 };
+
+void PrintTo(const BendCase& c, std::ostream* os) {
+  *os << int(c.lsb) << "/" << int(c.msb) << " -> " << c.bend;
+}
 
 class PitchBend : public ::testing::TestWithParam<BendCase> {};
 
