@@ -353,3 +353,34 @@ TEST(RenderPitchInput, ABendThatIsNotANumberPlaysUnbent) {
   ASSERT_TRUE(synth.renderBlock(64));
   EXPECT_NEAR(synth.voice(1).lastStart, formula(60, 8000.0), 1e-15);
 }
+
+TEST(RenderThroughTheHostRecord, BlockSizeResumeEventsAndProcessReachTheFramework) {
+  TestSynth synth({.voices = 4, .parts = 1});
+  AEffect* effect = synth.getAeffect();
+  effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  effect->dispatcher(effect, effSetBlockSize, 0, 300, nullptr, 0.0f);
+  effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
+  EXPECT_EQ(synth.getBufferCapacity(), 300);
+  const int allocated = synth.allocations;
+
+  VstMidiEvent on{};
+  on.type = kVstMidiType;
+  on.byteSize = sizeof(VstMidiEvent);
+  on.deltaFrames = 100;
+  on.midiData[0] = static_cast<char>(0x90);
+  on.midiData[1] = 69;
+  on.midiData[2] = 127;
+  VstEvents list{};
+  list.numEvents = 1;
+  list.events[0] = reinterpret_cast<VstEvent*>(&on);
+  EXPECT_EQ(effect->dispatcher(effect, effProcessEvents, 0, 0, &list, 0.0f), 1);
+
+  std::vector<float> left(300, 9.0f), right(300, 9.0f);
+  float* outputs[2] = {left.data(), right.data()};
+  effect->processReplacing(effect, nullptr, outputs, 300);
+  EXPECT_EQ(left[99], 0.0f);
+  EXPECT_EQ(left[100], 1.0f);
+  EXPECT_EQ(right[299], 1.0f);
+  EXPECT_NEAR(synth.voice(3).lastStart * 48000.0, 440.0, 1e-3);
+  EXPECT_EQ(synth.allocations, allocated);
+}
