@@ -107,6 +107,21 @@ TEST(KestrinVstParameters, OtherIndicesAreIgnored) {
     EXPECT_TRUE(allFinite(k.render(kBlock).left));
 }
 
+// Values a host should never send still give finite output.
+TEST(KestrinVstParameters, OddValuesKeepTheOutputFinite) {
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(), -1e30f, 1e30f, -0.3f, -0.2f};
+    for (int index = 0; index < 18; ++index)
+        for (float v : odd) {
+            Instance k;
+            ASSERT_TRUE(k.ok());
+            k->setParameter(index, v);
+            k.noteOn(60);
+            k.noteOn(72, 100, 50);
+            EXPECT_TRUE(allFinite(k.render(8 * kBlock).left)) << index << " " << v;
+        }
+}
+
 // A voice value outside 0 to 1 selects the nearest voice.
 TEST(KestrinVstParameters, VoiceValueOutsideTheRangeSelectsTheEndVoice) {
     const Stereo above = play([](Instance& k) { k->setParameter(17, 1.7f); k.noteOn(60); });
