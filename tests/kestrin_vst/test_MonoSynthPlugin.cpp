@@ -224,3 +224,23 @@ TEST(KestrinVstPlugin, BlocksAndRatesOutsideTheAnnouncedOnesAreSafe) {
         EXPECT_GT(peak(out.left), 0.001f) << rate;
     }
 }
+
+// The host's sample rate retunes the engine: a held note crosses zero about
+// as often per second at 88200 Hz as at 44100 Hz.
+TEST(KestrinVstPlugin, SampleRateKeepsThePitch) {
+    auto crossingsPerSecond = [](double rate) {
+        Instance k(rate);
+        if (!k.ok()) return 0.0;
+        k->setParameter(17, 4.5f / 29.0f);  // "Flute"
+        k.noteOn(69);
+        const Stereo out = k.render(static_cast<int>(rate));
+        int crossings = 0;
+        for (std::size_t i = out.left.size() / 2 + 1; i < out.left.size(); ++i)
+            if ((out.left[i - 1] < 0.0f) != (out.left[i] < 0.0f)) ++crossings;
+        return crossings / 0.5;
+    };
+    const double base = crossingsPerSecond(44100.0);
+    ASSERT_GT(base, 400.0);
+    EXPECT_NEAR(crossingsPerSecond(88200.0) / base, 1.0, 0.15);
+    EXPECT_NEAR(crossingsPerSecond(22050.0) / base, 1.0, 0.15);
+}
