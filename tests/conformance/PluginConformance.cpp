@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace qnl::conformance {
 
@@ -72,17 +73,19 @@ bool PluginConformance::renderUntilSilent(LoadedPlugin& plugin, double sampleRat
 }
 
 uint32_t PluginConformance::listenedChannels() {
-  if (listened_ >= 0) return static_cast<uint32_t>(listened_);
+  // A property of the library: found once per process.
+  static std::map<std::string, uint32_t> known;
+  if (const auto it = known.find(pluginFile().path); it != known.end()) return it->second;
   uint32_t mask = 0;
   for (int channel = 0; channel < 16; ++channel) {
     auto plugin = start(44100.0, 512);
     if (!plugin) return 0;
     MidiEventList events(4);
     noteOn(events, 0, channel, 60);
-    const SignalStats stats = renderReplacing(*plugin, 44100 / 4, &events);
+    const SignalStats stats = renderReplacing(*plugin, 44100 / 8, &events);
     if (stats.sane() && stats.peak() > SignalStats::kAudible) mask |= 1u << channel;
   }
-  listened_ = mask;
+  known[pluginFile().path] = mask;
   return mask;
 }
 

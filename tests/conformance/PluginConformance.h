@@ -52,7 +52,7 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
                          double windowSeconds = 0.1);
 
   // The channels (0 to 15) on which a note makes this plug-in sound, found
-  // once per test by playing middle C on each; bit n for channel n.
+  // by playing middle C on each; bit n for channel n.
   uint32_t listenedChannels();
 
   // Note-on/off helpers (channel 0 to 15).
@@ -67,9 +67,6 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
   PluginHost host_;
   std::mt19937 random_{kSeed};
   int32_t numParams_ = -1;
-
- private:
-  int64_t listened_ = -1;
 };
 
 std::string pluginTestName(const ::testing::TestParamInfo<PluginFile>& info);
