@@ -118,9 +118,10 @@ TEST_F(CVCOTest, TableChoiceFollowsTheIncrement)
 
 TEST_F(CVCOTest, HighNotesAreBandLimited)
 {
-    // Fundamentals on exact DFT bins of 4096 samples at 44100 Hz: bin 100 is
-    // 1076.7 Hz (8-point table), bin 160 is 1722.7 Hz (4-point table).
-    for (int bin : {100, 160}) {
+    // Fundamentals on exact DFT bins of 4096 samples at 44100 Hz: bin 20 is
+    // 215.3 Hz (64-point table), bin 100 1076.7 Hz (8 points), bin 160
+    // 1722.7 Hz (4 points), bin 240 2584 Hz (the sine).
+    for (int bin : {20, 100, 160, 240}) {
         const double inc = 1024.0 * bin / 4096.0;
         std::vector<float> bl(4096), naive(4096);
         vco.phase = 0.0;
@@ -134,8 +135,9 @@ TEST_F(CVCOTest, HighNotesAreBandLimited)
         }
         const double blRatio = aliasToHarmonicRatio(bl, bin);
         const double naiveRatio = aliasToHarmonicRatio(naive, bin);
-        EXPECT_GT(naiveRatio, 0.01) << bin;           // the naive saw aliases audibly
-        EXPECT_LT(blRatio, naiveRatio / 100.0) << bin;  // at least 20 dB less
+        EXPECT_GT(naiveRatio, 0.005) << bin;  // the naive saw aliases audibly
+        EXPECT_LT(blRatio, naiveRatio / 1000.0) << bin;  // at least 30 dB less
+        EXPECT_LT(blRatio, 1e-5) << bin;
     }
 }
 
