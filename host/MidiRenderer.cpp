@@ -50,7 +50,28 @@ bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline, co
 
   const int64_t total = renderLength(timeline, settings.sampleRate, settings.tailSeconds);
   const std::vector<ScheduledEvent> events = scheduleEvents(timeline, settings.sampleRate, total);
-  const int64_t block = settings.blockSize;
+
+  plugin.start(settings.sampleRate, settings.blockSize);
+  if (settings.program) plugin.setProgram(*settings.program);
+  for (const auto& [index, value] : settings.parameters) plugin.setParameter(index, value);
+  return renderEvents(plugin, events, total, settings.blockSize, sink, error);
+}
+
+bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& given, int64_t total,
+                                int32_t blockSize, const Sink& sink, std::string& error) {
+  const auto bySample = [](const ScheduledEvent& a, const ScheduledEvent& b) { return a.sample < b.sample; };
+  std::vector<ScheduledEvent> sorted;
+  if (!std::is_sorted(given.begin(), given.end(), bySample)) {
+    sorted = given;
+    std::stable_sort(sorted.begin(), sorted.end(), bySample);
+  }
+  const std::vector<ScheduledEvent>& events = sorted.empty() ? given : sorted;
+  const int32_t channels = plugin.numOutputs();
+  if (blockSize < 1 || blockSize > plugin.preparedFrames() || channels < 1) {
+    error = "the plug-in's buffers are not prepared for blocks of " + std::to_string(blockSize) + " frames";
+    return false;
+  }
+  const int64_t block = blockSize;
 
   // The busiest block decides the event list's size.
   std::size_t busiest = 0;
@@ -64,11 +85,8 @@ bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline, co
   MidiEventList list(std::max<std::size_t>(busiest, 1));
   std::vector<float> interleaved(static_cast<std::size_t>(block) * static_cast<std::size_t>(channels));
 
-  plugin.start(settings.sampleRate, settings.blockSize);
-  if (settings.program) plugin.setProgram(*settings.program);
-  for (const auto& [index, value] : settings.parameters) plugin.setParameter(index, value);
-
   std::size_t next = 0;
+  while (next < events.size() && events[next].sample < 0) ++next;  // before the render: not sent
   for (int64_t pos = 0; pos < total; pos += block) {
     const auto frames = static_cast<int32_t>(std::min(block, total - pos));
     list.clear();

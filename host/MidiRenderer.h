@@ -62,6 +62,14 @@ class MidiRenderer {
   // one-line `error` on failure.
   static bool render(LoadedPlugin& plugin, const MidiTimeline& timeline, const RenderSettings& settings,
                      const Sink& sink, std::string& error);
+
+  // The render loop alone, on a plug-in the caller has started (with at
+  // least `blockSize` frames prepared): `totalFrames` frames in blocks of
+  // `blockSize` (the last one shorter), each event sent before the block
+  // that holds its sample (events of one sample in the given order). Events
+  // before 0 or at or past `totalFrames` are not sent.
+  static bool renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& events, int64_t totalFrames,
+                           int32_t blockSize, const Sink& sink, std::string& error);
 };
 
 }  // namespace qnl::host

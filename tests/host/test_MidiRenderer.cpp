@@ -161,6 +161,39 @@ TEST(MidiRenderer, ABusyBlockGetsAllItsEvents) {
   EXPECT_FLOAT_EQ(out[out.size() - 2], 1.0f);  // the last note, clamped to the last frame
 }
 
+TEST(MidiRenderer, ScheduledEventsMeetBlockBoundariesExactly) {
+  PluginHost host;
+  std::string error;
+  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
+  ASSERT_TRUE(plugin) << error;
+  plugin->start(44100, 64);
+  // Given out of order; -1 and 200 lie outside the render and are not sent.
+  const std::vector<ScheduledEvent> events = {{128, 0x90, 4, 40}, {63, 0x90, 1, 10},  {-1, 0x90, 9, 90},
+                                              {64, 0x90, 2, 20},  {127, 0x90, 3, 30}, {199, 0x90, 5, 50},
+                                              {200, 0x90, 6, 60}};
+  std::vector<float> left;
+  std::vector<std::size_t> blocks;
+  ASSERT_TRUE(MidiRenderer::renderEvents(
+      *plugin, events, 200, 64,
+      [&](const float* frames, std::size_t n, std::string&) {
+        blocks.push_back(n);
+        for (std::size_t f = 0; f < n; ++f) left.push_back(frames[2 * f]);
+        return true;
+      },
+      error))
+      << error;
+  EXPECT_EQ(blocks, (std::vector<std::size_t>{64, 64, 64, 8}));
+  ASSERT_EQ(left.size(), 200u);
+  for (std::size_t f = 0; f < left.size(); ++f) {
+    float expected = 0.0f;
+    for (const auto& e : events)
+      if (e.sample == static_cast<std::int64_t>(f) && e.sample < 200) expected = e.data2 / 127.0f;
+    EXPECT_FLOAT_EQ(left[f], expected) << f;
+  }
+  EXPECT_FALSE(MidiRenderer::renderEvents(
+      *plugin, events, 200, 65, [](const float*, std::size_t, std::string&) { return true; }, error));
+}
+
 TEST(MidiRenderer, ProgramAndParametersApplyBeforeTheFirstBlock) {
   MidiWriter w(0, 96);
   w.addTrack();
