@@ -18,10 +18,14 @@ class AudioEffectX : public AudioEffect {
   virtual bool canParameterBeAutomated(int32_t index) { return index >= 0 && index < numParams; }
   virtual bool string2parameter(int32_t /*index*/, char* /*text*/) { return false; }
   virtual bool getProgramNameIndexed(int32_t /*category*/, int32_t /*index*/, char* /*text*/) { return false; }
+  // Pins: properties is a zeroed record of the layer's with spare room behind
+  // it; on true the dispatcher copies it to the host with both labels cut to
+  // their arrays and terminated, on false the host's record stays untouched.
   virtual bool getInputProperties(int32_t /*index*/, VstPinProperties* /*properties*/) { return false; }
   virtual bool getOutputProperties(int32_t /*index*/, VstPinProperties* /*properties*/) { return false; }
   virtual int32_t getPlugCategory();
   virtual bool setBypass(bool /*onOff*/) { return false; }
+  // Host strings: written to the host (cut to its buffer) only on true.
   virtual bool getEffectName(char* /*name*/) { return false; }
   virtual bool getVendorString(char* /*text*/) { return false; }
   virtual bool getProductString(char* /*text*/) { return false; }
