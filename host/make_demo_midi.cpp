@@ -34,7 +34,12 @@ constexpr int kCcVoice = 71;  // 1..30 selects voice value - 1
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  const std::string arg = argc == 2 ? argv[1] : "";
+  if (arg == "--help" || arg == "-h") {
+    std::printf("usage: make-demo-midi OUTPUT.mid\n");
+    return 0;
+  }
+  if (argc != 2 || arg.empty() || arg[0] == '-') {
     std::fprintf(stderr, "usage: make-demo-midi OUTPUT.mid\n");
     return 2;
   }
@@ -98,7 +103,7 @@ int main(int argc, char** argv) {
   midi.controller(solo, beat(t), kChannel, kCcModWheel, 0);
 
   std::string error;
-  if (!midi.save(argv[1], error)) {
+  if (!midi.save(arg, error)) {
     std::fprintf(stderr, "make-demo-midi: %s\n", error.c_str());
     return 1;
   }
