@@ -9,15 +9,20 @@ namespace qnl::conformance {
 std::string pluginTestName(const ::testing::TestParamInfo<PluginFile>& info) { return info.param.name; }
 
 void PluginConformance::TearDown() {
-  if (numParams_ < 0) return;
+  if (numParams_ >= 0) expectNoticesNameParameters();
+}
+
+std::size_t PluginConformance::expectNoticesNameParameters() {
+  const auto notices = host_.automation();
   std::size_t bad = 0;
   std::string first;
-  for (const auto& notice : host_.automation()) {
+  for (const auto& notice : notices) {
     if (notice.index >= 0 && notice.index < numParams_) continue;
     if (bad++ < 5) first += " " + std::to_string(notice.index);
   }
   EXPECT_EQ(bad, 0u) << where("sent " + std::to_string(bad) + " automation notice(s) for indices outside 0 to " +
                               std::to_string(numParams_ - 1) + ", first:" + first);
+  return notices.size();
 }
 
 std::unique_ptr<LoadedPlugin> PluginConformance::load() {

@@ -32,6 +32,10 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
 
   void TearDown() override;
 
+  // Every automation notice so far names a parameter the plug-in has;
+  // returns how many notices there were.
+  std::size_t expectNoticesNameParameters();
+
   const PluginFile& pluginFile() const { return GetParam(); }
 
   // A new instance from this test's host; null (with a failure) when the

@@ -1,4 +1,6 @@
-// Parameter changes between short sub-blocks while notes play.
+// Parameter changes between short sub-blocks while notes play, from the host
+// and from MIDI controllers and program changes the plug-in may map to
+// parameters (and report back to the host).
 
 #include <bit>
 
@@ -38,16 +40,24 @@ TEST_P(Automation, RandomValuesBetweenSubBlocksKeepTheOutputFinite) {
 
   int note = -1;
   SignalStats stats;
+  std::uniform_int_distribution<int> anyData(0, 127);
+  host_.clearAutomation();
   for (std::size_t k = 0; k < changes.size(); ++k) {
+    events.clear();
     if (k % 48 == 0) {
       // A new note every 48 sub-blocks, overlapping the old one briefly.
-      events.clear();
       const int next = anyNote(random_);
       noteOn(events, 0, channel, next);
       if (note >= 0) noteOff(events, kSubBlock / 2, channel, note);
       note = next;
-      plugin->processEvents(events);
     }
+    // Every controller in turn (all notes off and the like excepted), and
+    // now and then a program change.
+    const auto controller = static_cast<uint8_t>(k % 120);
+    events.addMidi(1, static_cast<uint8_t>(0xB0 | channel), controller,
+                   static_cast<uint8_t>(k % 3 == 0 ? 127 : k % 3 == 1 ? 0 : anyData(random_)));
+    if (k % 200 == 100) events.addMidi(2, static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(anyData(random_)));
+    plugin->processEvents(events);
     plugin->setParameter(changes[k].first, changes[k].second);
     const SignalStats part = renderBlock(*plugin, kSubBlock);
     stats.merge(part);
@@ -56,6 +66,7 @@ TEST_P(Automation, RandomValuesBetweenSubBlocksKeepTheOutputFinite) {
                                       "): " + part.describe());
   }
   EXPECT_TRUE(stats.sane()) << where(stats.describe());
+  expectNoticesNameParameters();
 }
 
 }  // namespace

@@ -60,8 +60,7 @@ TEST_P(Information, EveryParameterHasTextsThatFit) {
       plugin->setParameter(i, value);
       for (int t = 0; t < 3; ++t) {
         const TextResult r = plugin->text(kParameterOpcodes[t], i, kVstParamStrCapacity);
-        // A label may be empty (a unitless value); a name and a display may not.
-        EXPECT_TRUE(fits(r, kVstParamStrCapacity, t == 1))
+        EXPECT_TRUE(fits(r, kVstParamStrCapacity))
             << where("parameter " + std::to_string(i) + " at " + std::to_string(value) + ": " + kParameterTexts[t]);
       }
     }
