@@ -1,6 +1,7 @@
 #include "CResampling.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 constexpr double kPi = 3.1415926535898;
@@ -21,8 +22,11 @@ inline int tapIndex(int k, int n, bool wrap)
 }
 }  // namespace
 
-CResampling::CResampling(int taps) : halfWidth(taps / 2), table(new float[kTableSize + 1])
+CResampling::CResampling(int taps) : halfWidth(taps / 2), table(new (std::nothrow) float[kTableSize + 1])
 {
+    // Without a table only the table readers go quiet; the direct sinc and
+    // the linear reader do not need it.
+    if (!table) return;
     for (int i = 0; i < kTableSize; ++i) {
         if (i == 256) {
             table[i] = 1.0f;
@@ -72,7 +76,7 @@ void CResampling::resamplingAll(int nIn, int nOut, const float* in, float* out, 
 float CResampling::sampleComputeSincFast(double pos, int n, const float* in, bool wrap) const
 {
     const int h = halfWidth;
-    if (n <= 0 || h <= 0 || !std::isfinite(pos)) return 0.0f;
+    if (!table || n <= 0 || h <= 0 || !std::isfinite(pos)) return 0.0f;
     const int i0 = static_cast<int>(pos);
     const double frac = pos - i0;
     float sum = 0.0f;
@@ -91,7 +95,7 @@ float CResampling::sampleComputeSincFast(double pos, int n, const float* in, boo
 
 float CResampling::sinc(double t) const
 {
-    if (!(t > -257.0 && t < 257.0)) return 0.0f;
+    if (!table || !(t > -257.0 && t < 257.0)) return 0.0f;
     const int m = static_cast<int>(t);
     if (m < -256 || m > 256) return 0.0f;
     return table[m + 256] + static_cast<float>(t - m) * (table[m + 257] - table[m + 256]);
