@@ -194,3 +194,19 @@ TEST(CADSR_EG, FiniteAtAllRates)
         }
     }
 }
+
+TEST(CADSR_EG, ZeroTimesStepAtOnce)
+{
+    // Times of zero (or a zero rate) would divide by zero; they act as a
+    // stage of one sample.
+    CADSR_EG e(44100.0f);
+    setTimes(e, {0.0f, 0.0f, 0.4f, 0.0f, -1.0f});
+    EXPECT_EQ(e.SRSamples, 0.0f);
+    EXPECT_EQ(e.ADSR_EG(true, true, false), 0.5f);
+    EXPECT_EQ(e.ADSR_EG(true, false, false), 1.0f);
+    EXPECT_EQ(e.stage, CADSR_EG::kDecay);
+    EXPECT_FLOAT_EQ(e.ADSR_EG(true, false, false), 0.4f);
+    EXPECT_EQ(e.ADSR_EG(false, false, false), 0.0f);
+    CADSR_EG fresh(0.0f);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(std::isfinite(fresh.ADSR_EG(i < 5, i == 0, false)));
+}

@@ -93,3 +93,12 @@ TEST(CAR_EG, FiniteAtAllRates)
         }
     }
 }
+
+TEST(CAR_EG, ZeroTimesStepAtOnce)
+{
+    CAR_EG e(44100.0f);
+    e.setAttack(0.0f);
+    e.setRelease(0.0f);
+    EXPECT_EQ(e.AR_EG(true, false), 1.0f);
+    EXPECT_EQ(e.AR_EG(false, false), 0.0f);
+}

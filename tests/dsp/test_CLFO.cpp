@@ -220,3 +220,14 @@ TEST(CLFO, FiniteAndBoundedAtAllRates)
         }
     }
 }
+
+TEST(CLFO, ZeroPeriodStaysFinite)
+{
+    CLFO lfo(44100.0f);
+    lfo.SetRate(0.0f);
+    lfo.SetInitialDly(0.0f);
+    for (int i = 0; i < 100; ++i) {
+        bool restart = (i == 0);
+        for (unsigned char shape = 0; shape < 3; ++shape) ASSERT_TRUE(std::isfinite(lfo.LFO(shape, &restart)));
+    }
+}

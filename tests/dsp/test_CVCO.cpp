@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -233,6 +234,13 @@ TEST_F(CVCOTest, PhaseStaysInRangeForAnyIncrement)
     vco.phase = 10.0;
     step(1500.25);
     EXPECT_DOUBLE_EQ(vco.phase, std::fmod(1510.25, 1024.0));
+    // Negative and non-numeric increments land in range as well.
+    for (double inc : {-3.5, -5000.0, std::nan(""), std::numeric_limits<double>::infinity()}) {
+        step(inc);
+        ASSERT_GE(vco.phase, 0.0) << inc;
+        ASSERT_LT(vco.phase, 1024.0) << inc;
+        ASSERT_TRUE(std::isfinite(saw) && std::isfinite(pulse)) << inc;
+    }
 }
 
 TEST_F(CVCOTest, FiniteAndBoundedAtAllRates)
