@@ -15,6 +15,7 @@ namespace {
 
 constexpr const char* kPrefix = "qnl-host: ";
 constexpr double kMaxRenderSeconds = 3600.0;
+constexpr int kMaxOutputs = 64;
 
 std::string flagNames(const LoadedPlugin& p) {
   static const struct {
@@ -119,6 +120,12 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
   auto plugin = host.load(options.plugin, error);
   if (!plugin) {
     err << kPrefix << error << '\n';
+    return 1;
+  }
+
+  if (plugin->numOutputs() < 1 || plugin->numOutputs() > kMaxOutputs) {
+    err << kPrefix << "plug-in '" << options.plugin << "' declares " << plugin->numOutputs()
+        << " outputs (1 to " << kMaxOutputs << " can be written)\n";
     return 1;
   }
 

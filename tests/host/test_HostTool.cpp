@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,12 @@ TEST(HostTool, FailedRendersExitNonZeroAndLeaveNoFile) {
   test::TempDir dir;
   writeTinyMidi(dir / "tiny.mid");
   test::writeFile(dir / "bad.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 9, 0, 0x90});
+  {
+    MidiWriter endless(0, 1);  // one tick per half second
+    endless.noteOn(endless.addTrack(), 0x0FFFFFFF, 0, 60, 100);
+    std::string error;
+    ASSERT_TRUE(endless.save((dir / "endless.mid").string(), error)) << error;
+  }
   const std::string impulse = QNL_TEST_IMPULSE_PLUGIN;
   const std::string tiny = (dir / "tiny.mid").string();
   const std::string out = (dir / "out.wav").string();
@@ -131,6 +138,7 @@ TEST(HostTool, FailedRendersExitNonZeroAndLeaveNoFile) {
       {{"render", QNL_TEST_NO_ENTRY_MODULE, tiny, out}, "entry point"},
       {{"render", impulse, (dir / "missing.mid").string(), out}, "not found"},
       {{"render", impulse, (dir / "bad.mid").string(), out}, "truncated"},
+      {{"render", impulse, (dir / "endless.mid").string(), out}, "at most 3600"},
       {{"render", impulse, tiny, (dir / "no-such-dir" / "out.wav").string()}, "cannot write"},
       {{"render", impulse, tiny, (dir / "tiny.mid" / "out.wav").string()}, "cannot write"},
       {{"render", impulse, tiny, out, "--program", "4"}, "program 4"},
@@ -142,10 +150,11 @@ TEST(HostTool, FailedRendersExitNonZeroAndLeaveNoFile) {
     EXPECT_TRUE(isOneErrorLine(r.err)) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty()) << r.out;
-    // Only the two MIDI files: no output, no temporary file.
+    // Only the MIDI files: no output, no temporary file.
     auto entries = dir.entries();
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(entries, (std::vector<std::string>{"bad.mid", "tiny.mid"})) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(entries, (std::vector<std::string>{"bad.mid", "endless.mid", "tiny.mid"}))
+        << ::testing::PrintToString(c.args);
   }
 }
 
