@@ -22,7 +22,8 @@ TEST_P(HostChanges, RateAndBlockSizeChangesBetweenBlocks) {
     int32_t block;
     bool suspend;
   } steps[] = {{48000.0, 256, true},  {22050.0, 4096, true}, {192000.0, 64, true}, {96000.0, 1, true},
-               {44100.0, 512, false}, {88200.0, 512, false}, {22050.0, 7, true},   {44100.0, 512, true}};
+               {44100.0, 512, false}, {88200.0, 512, false}, {22050.0, 7, true},   {8000.0, 333, true},
+               {384000.0, 2048, true}, {44100.0, 512, true}};
   int note = 60;
   for (const auto& step : steps) {
     const std::string at = std::to_string(static_cast<int>(step.rate)) + " Hz, blocks of " +

@@ -35,6 +35,7 @@ TEST_P(OpenClose, RecordDescribesAStereoInstrumentWithoutInputs) {
   EXPECT_NE(e->uniqueID, 0) << where("unique ID");
   EXPECT_TRUE(printableFourCC(e->uniqueID))
       << where("unique ID is not four printable characters: " + qnl::host::fourCCToString(e->uniqueID));
+  EXPECT_EQ(plugin->plugCategory(), kPlugCategSynth) << where("does not call itself an instrument");
   EXPECT_NE(e->dispatcher, nullptr) << where("no dispatcher");
   EXPECT_NE(e->process, nullptr) << where("no process");
   EXPECT_NE(e->processReplacing, nullptr) << where("no processReplacing");

@@ -47,6 +47,12 @@ TEST_P(Programs, SwitchingThroughAllAndBackRestoresEveryValue) {
     ASSERT_EQ(plugin->program(), p) << where("current program after selecting " + std::to_string(p));
     seen[static_cast<std::size_t>(p)] = parameterValues(*plugin);
     names[static_cast<std::size_t>(p)] = plugin->programName();
+    for (std::size_t i = 0; i < seen[static_cast<std::size_t>(p)].size(); ++i) {
+      const float v = seen[static_cast<std::size_t>(p)][i];
+      EXPECT_TRUE(v >= 0.0f && v <= 1.0f)
+          << where("program " + std::to_string(p) + " gives parameter " + std::to_string(i) + " the value " +
+                   std::to_string(v) + ", outside 0 to 1");
+    }
   }
   // The last edit of each edited program is what it holds now.
   for (auto e = edited.rbegin(); e != edited.rend(); ++e) {

@@ -1,5 +1,7 @@
 // A user-interface thread and host automation change parameters and
-// programs while the audio thread takes MIDI and renders. Run under
+// programs while the audio thread takes MIDI and renders; meanwhile the
+// second thread also opens, plays and closes other instances, as a host
+// does that renders several instances on several threads. Run under
 // ThreadSanitizer, a data race fails the test.
 
 #include <atomic>
@@ -28,6 +30,7 @@ TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
   std::atomic<bool> started{false};
   std::atomic<bool> stop{false};
   std::atomic<long> changes{0};
+  std::atomic<int> others{0};
   std::thread ui([&] {
     std::mt19937 random(kSeed + 1);
     std::uniform_int_distribution<int32_t> anyIndex(0, params - 1);
@@ -40,6 +43,18 @@ TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
       (void)plugin->getParameter(index);
       if (k % 8 == 0) (void)plugin->parameterDisplay(index);
       if (k % 32 == 0) plugin->setProgram(anyProgram(random));
+      if (k % 300 == 2) {
+        std::string error;
+        auto other = host_.load(pluginFile().path, error);
+        if (other) {
+          other->start(48000.0, 128);
+          MidiEventList notes(2);
+          noteOn(notes, 0, channel, 64);
+          other->processEvents(notes);
+          for (int b = 0; b < 4; ++b) other->renderReplacing(128);
+          ++others;
+        }
+      }
       ++changes;
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
@@ -53,7 +68,9 @@ TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
   const auto status = [&](int s) { return static_cast<uint8_t>(s | channel); };
   SignalStats stats;
   int note = 60;
-  for (int block = 0; block < 400; ++block) {
+  // At least 400 blocks, and on until the second thread has played two
+  // other instances.
+  for (int block = 0; block < 400 || (others.load() < 2 && block < 40000); ++block) {
     events.clear();
     if (block % 4 == 0) {
       events.addMidi(anyOffset(random_), status(0x80), static_cast<uint8_t>(note), 0);
@@ -72,6 +89,7 @@ TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
   stop = true;
   ui.join();
   EXPECT_GT(changes.load(), 0);
+  EXPECT_GT(others.load(), 0) << where("no other instance could be opened on the second thread");
   EXPECT_TRUE(stats.sane()) << where(stats.describe());
 }
 
