@@ -43,6 +43,14 @@ TEST_P(Audio, EveryRateAndBlockSizeRendersCleanSound) {
         EXPECT_GT(stats.peak(), SignalStats::kAudible)
             << where(at + ": silent with note " + std::to_string(note) + " on channel " + std::to_string(channel + 1));
       }
+      if (block == 512) {
+        // Once per rate: the release tail decays to silence without
+        // subnormals or other bad samples on the way.
+        SignalStats tail;
+        const bool silent = renderUntilSilent(*plugin, rate, 10.0, tail);
+        EXPECT_TRUE(tail.sane()) << where(at + ", release tail: " + tail.describe());
+        EXPECT_TRUE(silent) << where(at + ": still sounding 10 s after the note was released");
+      }
     }
   }
 }

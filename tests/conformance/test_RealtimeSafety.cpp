@@ -1,5 +1,6 @@
-// No heap operation and no lock in the audio-thread calls once the plug-in
-// has rendered its first block at the announced size.
+// No heap operation and no lock in the audio-thread calls (processEvents,
+// process, processReplacing, and setParameter as host automation calls it
+// there) once the plug-in has rendered its first block at the announced size.
 
 #include <bit>
 
@@ -65,6 +66,16 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
       plugin->processEvents(events);
       guard.disarm();
       ASSERT_FALSE(guard.violated()) << where("processEvents" + at + ": " + guard.report());
+    }
+    {
+      // Host automation played back on the audio thread.
+      const int32_t index = block % plugin->numParams();
+      const float value = static_cast<float>(block % 11) / 10.0f;
+      RealtimeGuard guard;
+      plugin->setParameter(index, value);
+      guard.disarm();
+      ASSERT_FALSE(guard.violated()) << where("setParameter(" + std::to_string(index) + ", " + std::to_string(value) +
+                                              ")" + at + ": " + guard.report());
     }
     {
       RealtimeGuard guard;
