@@ -77,6 +77,18 @@ bool PluginConformance::renderUntilSilent(LoadedPlugin& plugin, double sampleRat
   return false;
 }
 
+void PluginConformance::expectSilentAfterAllNotesOff(LoadedPlugin& plugin, double sampleRate,
+                                                     const std::string& what) {
+  MidiEventList release(64);
+  releaseEverything(release);
+  plugin.processEvents(release);
+  SignalStats tail;
+  const bool silent = renderUntilSilent(plugin, sampleRate, 10.0, tail);
+  EXPECT_TRUE(tail.sane()) << where(what + ", tail after all-notes-off: " + tail.describe());
+  EXPECT_TRUE(silent) << where(what + ": still sounding 10 s after all-notes-off (peak " +
+                               std::to_string(tail.peak()) + ")");
+}
+
 uint32_t PluginConformance::listenedChannels() {
   // A property of the library: found once per process.
   static std::map<std::string, uint32_t> known;

@@ -55,6 +55,10 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
   bool renderUntilSilent(LoadedPlugin& plugin, double sampleRate, double maxSeconds, SignalStats& stats,
                          double windowSeconds = 0.1);
 
+  // Sustain off and all-notes-off on every channel, then a tail that must
+  // turn silent within 10 s, with clean samples all the way.
+  void expectSilentAfterAllNotesOff(LoadedPlugin& plugin, double sampleRate, const std::string& what);
+
   // The channels (0 to 15) on which a note makes this plug-in sound, found
   // by playing middle C on each; bit n for channel n.
   uint32_t listenedChannels();

@@ -16,19 +16,6 @@ constexpr int32_t kBlock = 512;
 
 int listenedChannel(uint32_t mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
 
-// All-notes-off, then a tail that must become silent.
-#define EXPECT_FALLS_SILENT(plugin, what)                                                              \
-  do {                                                                                                 \
-    MidiEventList release_(64);                                                                        \
-    releaseEverything(release_);                                                                       \
-    (plugin).processEvents(release_);                                                                  \
-    SignalStats tail_;                                                                                 \
-    const bool silent_ = renderUntilSilent((plugin), kRate, 10.0, tail_);                              \
-    EXPECT_TRUE(tail_.sane()) << where(std::string(what) + ", tail: " + tail_.describe());             \
-    EXPECT_TRUE(silent_) << where(std::string(what) + ": still sounding 10 s after all-notes-off (peak " + \
-                                  std::to_string(tail_.peak()) + ")");                                 \
-  } while (0)
-
 TEST_P(MidiRobustness, EveryStatusByteWithAnyDataBytes) {
   auto plugin = start(kRate, kBlock);
   ASSERT_TRUE(plugin);
@@ -52,7 +39,7 @@ TEST_P(MidiRobustness, EveryStatusByteWithAnyDataBytes) {
     ASSERT_TRUE(part.sane()) << where("after events with status byte " + std::to_string(status) + ": " +
                                       part.describe());
   }
-  EXPECT_FALLS_SILENT(*plugin, "every status byte");
+  expectSilentAfterAllNotesOff(*plugin, kRate, "every status byte");
 }
 
 TEST_P(MidiRobustness, LowestAndHighestNotesWithEveryParameterSetting) {
@@ -88,7 +75,7 @@ TEST_P(MidiRobustness, LowestAndHighestNotesWithEveryParameterSetting) {
         for (int32_t j = 0; j < n; ++j) plugin->setParameter(j, before[static_cast<std::size_t>(j)]);
       }
     }
-    EXPECT_FALLS_SILENT(*plugin, "notes 0 and 127");
+    expectSilentAfterAllNotesOff(*plugin, rate, "notes 0 and 127");
   }
 }
 
@@ -120,7 +107,7 @@ TEST_P(MidiRobustness, PitchBendExtremes) {
   events.clear();
   events.addMidi(0, bend, 0, 64);
   plugin->processEvents(events);
-  EXPECT_FALLS_SILENT(*plugin, "pitch bend extremes");
+  expectSilentAfterAllNotesOff(*plugin, kRate, "pitch bend extremes");
 }
 
 TEST_P(MidiRobustness, ThousandsOfEventsInOneBlock) {
@@ -153,7 +140,7 @@ TEST_P(MidiRobustness, ThousandsOfEventsInOneBlock) {
     const SignalStats stats = renderReplacing(*plugin, 8 * kBlock);
     EXPECT_TRUE(stats.sane()) << where(std::to_string(kEvents) + " events in one block: " + stats.describe());
   }
-  EXPECT_FALLS_SILENT(*plugin, "thousands of events in one block");
+  expectSilentAfterAllNotesOff(*plugin, kRate, "thousands of events in one block");
 }
 
 TEST_P(MidiRobustness, OffsetsBeyondTheBlockOrNegative) {
@@ -181,7 +168,7 @@ TEST_P(MidiRobustness, OffsetsBeyondTheBlockOrNegative) {
   events.clear();
   events.addMidi(0, static_cast<uint8_t>(0xB0 | channel), 1, 0);
   plugin->processEvents(events);
-  EXPECT_FALLS_SILENT(*plugin, "offsets outside the block");
+  expectSilentAfterAllNotesOff(*plugin, kRate, "offsets outside the block");
 }
 
 TEST_P(MidiRobustness, OtherEventTypesAndEmptyOrMissingLists) {
@@ -216,7 +203,7 @@ TEST_P(MidiRobustness, OtherEventTypesAndEmptyOrMissingLists) {
   }
   EXPECT_TRUE(stats.sane()) << where("other event types, empty and missing lists: " + stats.describe());
   EXPECT_GT(stats.peak(), SignalStats::kAudible) << where("the note among other event types was not played");
-  EXPECT_FALLS_SILENT(*plugin, "other event types");
+  expectSilentAfterAllNotesOff(*plugin, kRate, "other event types");
 }
 
 }  // namespace
