@@ -15,7 +15,7 @@ QNL_CONFORMANCE_SUITE(RealtimeSafety);
 constexpr int32_t kBlock = 512;
 
 // Fills `events` with a block's worth of what a host sends while playing:
-// notes (also inside the on-screen keyboard's range), every controller,
+// notes across the keyboard, every controller in turn,
 // program changes, pitch bend, pressure and an all-notes-off now and then.
 void busyBlock(MidiEventList& events, std::mt19937& random, int channel, int block) {
   std::uniform_int_distribution<int> anyData(0, 127);
