@@ -99,7 +99,7 @@ uint32_t PluginConformance::listenedChannels() {
     if (!plugin) return 0;
     MidiEventList events(4);
     noteOn(events, 0, channel, 60);
-    const SignalStats stats = renderReplacing(*plugin, 44100 / 8, &events);
+    const SignalStats stats = renderReplacing(*plugin, 44100 / 4, &events);
     if (stats.sane() && stats.peak() > SignalStats::kAudible) mask |= 1u << channel;
   }
   known[pluginFile().path] = mask;
