@@ -23,6 +23,25 @@ TEST(CResampling, HalfWidthDropsTheOddTap)
     for (auto [taps, half] : cases) EXPECT_EQ(CResampling(taps).halfWidth, half) << taps;
 }
 
+TEST(CResampling, TapWindowRunsFromAboveToBelowThePosition)
+{
+    // 31 taps: 30 inputs, from in[i0 + 15] down to in[i0 - 14].
+    CResampling rs(31);
+    const double pos = 20.5;
+    for (int k = 0; k < 64; ++k) {
+        std::vector<float> impulse(64, 0.0f);
+        impulse[k] = 1.0f;
+        const float out = rs.sampleComputeSinc(pos, 64, impulse.data(), false);
+        const bool inWindow = k >= 6 && k <= 35;
+        if (inWindow) {
+            const double x = kPi * (pos - k);
+            EXPECT_NEAR(out, std::sin(x) / x, 1e-6) << k;
+        } else {
+            EXPECT_EQ(out, 0.0f) << k;
+        }
+    }
+}
+
 TEST(CResampling, SincTableAndItsGuardEntry)
 {
     CResampling rs(31);
