@@ -5,12 +5,13 @@
 #include "BuildVariant.h"
 
 namespace {
-// A stage of zero samples (a zero time or rate) would divide by zero: it is
-// taken as one sample, an immediate step.
+// A stage is at least one sample long: zero samples would divide by zero,
+// and less than half a sample would make the approach overshoot and grow.
 inline float stageSamples(float seconds, float rate)
 {
     const float n = seconds * rate;
-    return (n > 0.0f && n <= 3.0e38f) ? n : (n > 3.0e38f ? 3.0e38f : 1.0f);
+    if (!(n >= 1.0f)) return 1.0f;
+    return (n <= 3.0e38f) ? n : 3.0e38f;
 }
 }  // namespace
 

@@ -207,6 +207,14 @@ TEST(CADSR_EG, ZeroTimesStepAtOnce)
     EXPECT_EQ(e.stage, CADSR_EG::kDecay);
     EXPECT_FLOAT_EQ(e.ADSR_EG(true, false, false), 0.4f);
     EXPECT_EQ(e.ADSR_EG(false, false, false), 0.0f);
+    // Below one sample a stage would overshoot and grow; it is one sample.
+    setTimes(e, {1.0e-6f, 1.0e-6f, 0.4f, 1.0e-6f, 1.0e-6f});
+    EXPECT_EQ(e.decaySamples, 1.0f);
+    EXPECT_EQ(e.SRSamples, 1.0f);
+    for (int i = 0; i < 1000; ++i) {
+        const float level = e.ADSR_EG(i % 100 < 50, i % 100 == 0, false);
+        ASSERT_TRUE(level >= 0.0f && level <= 1.0f) << i;
+    }
     CADSR_EG fresh(0.0f);
     for (int i = 0; i < 10; ++i) ASSERT_TRUE(std::isfinite(fresh.ADSR_EG(i < 5, i == 0, false)));
 }
