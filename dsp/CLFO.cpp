@@ -39,8 +39,9 @@ void CLFO::SetSampleRate(float sr)
 void CLFO::UpdateInternal()
 {
     periodSamples = period * sampleRate;
-    // A period of no samples (or an invalid one) runs as a one-sample period.
-    if (!(periodSamples > 0.0f)) periodSamples = 1.0f;
+    // A period shorter than one sample (or an invalid one) runs as a
+    // one-sample period, which keeps the triangle's slope finite.
+    if (!(periodSamples >= 1.0f)) periodSamples = 1.0f;
     inversePeriod = 1.0f / periodSamples;
     angularStep = static_cast<double>(inversePeriod + inversePeriod) * 3.1415926535898;
     slope = inversePeriod * 4.0f;

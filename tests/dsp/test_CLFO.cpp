@@ -221,13 +221,20 @@ TEST(CLFO, FiniteAndBoundedAtAllRates)
     }
 }
 
-TEST(CLFO, ZeroPeriodStaysFinite)
+TEST(CLFO, PeriodsBelowOneSampleStayBounded)
 {
-    CLFO lfo(44100.0f);
-    lfo.SetRate(0.0f);
-    lfo.SetInitialDly(0.0f);
-    for (int i = 0; i < 100; ++i) {
-        bool restart = (i == 0);
-        for (unsigned char shape = 0; shape < 3; ++shape) ASSERT_TRUE(std::isfinite(lfo.LFO(shape, &restart)));
+    for (float period : {0.0f, 1.0e-5f, -1.0f}) {
+        CLFO lfo(44100.0f);
+        lfo.SetRate(period);
+        lfo.SetInitialDly(0.0f);
+        EXPECT_EQ(lfo.periodSamples, 1.0f);
+        for (int i = 0; i < 100; ++i) {
+            bool restart = (i == 0);
+            for (unsigned char shape = 0; shape < 3; ++shape) {
+                const double out = lfo.LFO(shape, &restart);
+                // The last phase of a cycle may pass the period by up to one sample.
+                ASSERT_TRUE(std::isfinite(out) && std::fabs(out) <= 5.0) << period;
+            }
+        }
     }
 }
