@@ -333,9 +333,13 @@ void KestrinXtproc::applyNoteOff(unsigned char note)
     changed = true;
 }
 
-bool KestrinXtproc::directNoteAllowed() const
+bool KestrinXtproc::directNoteAllowed(bool delayed) const
 {
-    return eventCount == 0 && stackDelay[stackTop] <= 0;
+    // Straight into the stack only when nothing waits: no queued event, no
+    // start delay running, and, for an event that is itself delayed or a
+    // note-off, no opened gate that the render has not applied yet.
+    if (eventCount != 0 || stackDelay[stackTop] > 0) return false;
+    return !(delayed && changed && gate);
 }
 
 void KestrinXtproc::queueEvent(bool on, unsigned char note, int delta)
@@ -383,7 +387,7 @@ void KestrinXtproc::noteOn(unsigned char note, unsigned char /*velocity*/, int d
 {
     if (note > 127) return;
     if (delta < 0) delta = 0;
-    if (directNoteAllowed())
+    if (directNoteAllowed(delta > 0))
         applyNoteOn(note, delta);
     else
         queueEvent(true, note, delta);
@@ -393,7 +397,7 @@ void KestrinXtproc::noteOff(unsigned char note, int delta)
 {
     if (note > 127) return;
     if (delta < 0) delta = 0;
-    if (delta == 0 && directNoteAllowed() && !(changed && gate))
+    if (delta == 0 && directNoteAllowed(true))
         applyNoteOff(note);
     else
         queueEvent(false, note, delta);

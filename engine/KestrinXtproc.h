@@ -118,7 +118,7 @@ private:
     bool deleteNote(unsigned char index, unsigned char& top);
     void applyNoteOn(unsigned char note, int delay);
     void applyNoteOff(unsigned char note);
-    bool directNoteAllowed() const;
+    bool directNoteAllowed(bool delayed) const;
     void queueEvent(bool on, unsigned char note, int delta);
     void flushEvents();
     void runDueEvents();

@@ -128,34 +128,55 @@ inline double rms(const std::vector<float>& v, size_t from = 0, size_t to = 0)
     return to > from ? std::sqrt(s / static_cast<double>(to - from)) : 0.0;
 }
 
-// Fundamental frequency of a periodic signal, searched between lo and hi Hz:
-// the lag minimising the normalised squared difference, refined by a parabola.
-// Returns 0 when no lag fits (the difference stays above a quarter of the
-// signal energy).
-inline double estimateFrequency(const std::vector<float>& x, double sampleRate, double lo, double hi)
+// Power at frequency hz of an already windowed signal (Goertzel).
+inline double powerAt(const std::vector<double>& xw, double sampleRate, double hz)
 {
-    const int minLag = static_cast<int>(std::floor(sampleRate / hi));
-    const int maxLag = static_cast<int>(std::ceil(sampleRate / lo));
-    const int n = static_cast<int>(x.size()) - maxLag - 1;
-    if (n <= 0 || minLag < 2) return 0.0;
-    std::vector<double> d(maxLag + 2, 0.0);
-    double energy = 0.0;
-    for (int i = 0; i < n; ++i) energy += static_cast<double>(x[i]) * x[i];
-    if (energy <= 0.0) return 0.0;
-    int best = -1;
-    for (int lag = minLag - 1; lag <= maxLag + 1; ++lag) {
-        double s = 0.0;
-        for (int i = 0; i < n; ++i) {
-            const double t = static_cast<double>(x[i]) - x[i + lag];
-            s += t * t;
-        }
-        d[lag] = s / energy;
+    const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979323846 * hz / sampleRate);
+    double s1 = 0.0, s2 = 0.0;
+    for (double v : xw) {
+        const double s0 = v + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
     }
-    for (int lag = minLag; lag <= maxLag; ++lag)
-        if (best < 0 || d[lag] < d[best]) best = lag;
-    if (d[best] > 0.5) return 0.0;
-    const double a = d[best - 1], b = d[best], c = d[best + 1];
-    const double den = a - 2.0 * b + c;
-    const double shift = den > 0.0 ? 0.5 * (a - c) / den : 0.0;
-    return sampleRate / (best + shift);
+    return s1 * s1 + s2 * s2 - coeff * s1 * s2;
+}
+
+// Fundamental frequency near `guess` (within +-50 cents): the frequency whose
+// first eight harmonics carry the most power, refined to 0.1 cent. Returns 0
+// when the signal is not periodic at that frequency (the half-way partials
+// are as strong as the harmonics, or the odd harmonics are missing, as they
+// would be an octave up).
+inline double estimateFundamental(const std::vector<float>& x, double sampleRate, double guess)
+{
+    std::vector<double> xw(x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+        xw[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i)
+                                             / static_cast<double>(x.size())));
+    auto harmonicPower = [&](double f, double offset, int step) {
+        double sum = 0.0;
+        for (int k = 1; k <= 8; k += step) {
+            const double hz = (k + offset) * f;
+            if (hz < 0.45 * sampleRate) sum += powerAt(xw, sampleRate, hz);
+        }
+        return sum;
+    };
+    auto search = [&](double centre, double spanCents, double stepCents) {
+        double best = centre, bestPower = -1.0;
+        for (double c = -spanCents; c <= spanCents + 1e-9; c += stepCents) {
+            const double f = centre * std::pow(2.0, c / 1200.0);
+            const double pw = harmonicPower(f, 0.0, 1);
+            if (pw > bestPower) {
+                bestPower = pw;
+                best = f;
+            }
+        }
+        return best;
+    };
+    double f = search(guess, 50.0, 2.0);
+    f = search(f, 2.0, 0.1);
+    const double all = harmonicPower(f, 0.0, 1);
+    if (!(all > 0.0)) return 0.0;
+    if (harmonicPower(f, -0.5, 1) > 0.1 * all) return 0.0;
+    if (harmonicPower(f, 0.0, 2) < 1e-3 * all) return 0.0;
+    return f;
 }
