@@ -174,7 +174,10 @@ TEST(CChorus, InPlaceAndBlockSizeGiveTheSameOutput)
 
 class CChorusRates : public ::testing::TestWithParam<float> {};
 
-// The line holds only the last 256 inputs, so ten seconds of silence cover
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
+// The line holds only the last 256 inputs, so two seconds of silence cover
 // every state it can reach.
 TEST_P(CChorusRates, FiniteAndNormalInSilenceAfterABurst)
 {
@@ -186,7 +189,7 @@ TEST_P(CChorusRates, FiniteAndNormalInSilenceAfterABurst)
     std::vector<float> l(block), r(block);
     float* io[2] = {l.data(), r.data()};
     unsigned seed = 3;
-    const long total = static_cast<long>(sr) * 10;
+    const long total = static_cast<long>(sr) * 2;
     for (long done = 0; done < total; done += block) {
         const bool burst = done < static_cast<long>(sr / 2);
         for (int i = 0; i < block; ++i) {
@@ -195,11 +198,9 @@ TEST_P(CChorusRates, FiniteAndNormalInSilenceAfterABurst)
             r[i] = l[i];
         }
         c.Chorus(io, io, block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
-            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL);
-            ASSERT_NE(std::fpclassify(r[i]), FP_SUBNORMAL);
-        }
+        int bad = 0;
+        for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
+        ASSERT_EQ(bad, 0);
     }
     for (double v : c.ring) EXPECT_EQ(v, 0.0);
 }

@@ -185,8 +185,12 @@ TEST(CDelay, BlockSizeDoesNotChangeOutput)
 
 class CDelayRates : public ::testing::TestWithParam<float> {};
 
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
 // Long feedback tail after a burst: ring values flush to zero instead of
-// decaying through the denormal range.
+// decaying through the denormal range, well within a minute (after which
+// nothing can change).
 TEST_P(CDelayRates, TailFlushesToZeroWithoutDenormals)
 {
     const float sr = GetParam();
@@ -208,12 +212,16 @@ TEST_P(CDelayRates, TailFlushesToZeroWithoutDenormals)
         }
         const int p0 = d.position;
         d.Delay(io, io, block);
+        int bad = 0;
         for (int i = 0; i < block; ++i) {
-            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
-            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL) << (done + i) / sr;
             const int p = (p0 + i) % d.length;
-            ASSERT_NE(std::fpclassify(d.leftRing[p]), FP_SUBNORMAL) << (done + i) / sr;
-            ASSERT_NE(std::fpclassify(d.rightRing[p]), FP_SUBNORMAL) << (done + i) / sr;
+            bad += abnormal(l[i]) + abnormal(r[i]) + abnormal(d.leftRing[p]) + abnormal(d.rightRing[p]);
+        }
+        ASSERT_EQ(bad, 0) << "at " << done / sr << " s";
+        if (!burst && (done / block) % 32 == 0) {
+            bool silent = true;
+            for (int i = 0; i < d.maxLength && silent; ++i) silent = d.leftRing[i] == 0.0f && d.rightRing[i] == 0.0f;
+            if (silent) break;
         }
     }
     for (int i = 0; i < d.maxLength; ++i) ASSERT_TRUE(d.leftRing[i] == 0.0f && d.rightRing[i] == 0.0f);

@@ -163,8 +163,12 @@ TEST(COverdrive, BlockSizeDoesNotChangeOutput)
 
 class COverdriveRates : public ::testing::TestWithParam<float> {};
 
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
 // Darkest tone: the filter decays slowest, by 2.5 % per sample; long blocks
-// of silence must reach exact zero instead of running through denormals.
+// of silence must reach exact zero instead of running through denormals
+// (after which silence stays exactly zero for the rest of the minute).
 TEST_P(COverdriveRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
 {
     const float sr = GetParam();
@@ -186,11 +190,10 @@ TEST_P(COverdriveRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
             r[i] = -l[i];
         }
         od.Overdrive(io, io, block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
-            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL) << done + i;
-            ASSERT_NE(std::fpclassify(r[i]), FP_SUBNORMAL) << done + i;
-        }
+        int bad = 0;
+        for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
+        ASSERT_EQ(bad, 0) << "at " << done / sr << " s";
+        if (!burst && od.stateL == 0.0f && od.stateR == 0.0f) break;
     }
     EXPECT_EQ(od.stateL, 0.0f);
     EXPECT_EQ(od.stateR, 0.0f);

@@ -174,7 +174,10 @@ TEST(CPhaser, InPlaceAndBlockSizeGiveTheSameOutput)
 
 class CPhaserRates : public ::testing::TestWithParam<float> {};
 
-// The line holds only the last 32 inputs, so ten seconds of silence cover
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
+// The line holds only the last 32 inputs, so two seconds of silence cover
 // every state it can reach.
 TEST_P(CPhaserRates, FiniteAndNormalInSilenceAfterABurst)
 {
@@ -186,7 +189,7 @@ TEST_P(CPhaserRates, FiniteAndNormalInSilenceAfterABurst)
     std::vector<float> l(block), r(block);
     float* io[2] = {l.data(), r.data()};
     unsigned seed = 3;
-    const long total = static_cast<long>(sr) * 10;
+    const long total = static_cast<long>(sr) * 2;
     for (long done = 0; done < total; done += block) {
         const bool burst = done < static_cast<long>(sr / 2);
         for (int i = 0; i < block; ++i) {
@@ -194,10 +197,9 @@ TEST_P(CPhaserRates, FiniteAndNormalInSilenceAfterABurst)
             l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 8.0f : 0.0f;
         }
         p.Phaser(io, io, block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_TRUE(std::isfinite(l[i]));
-            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL);
-        }
+        int bad = 0;
+        for (int i = 0; i < block; ++i) bad += abnormal(l[i]);
+        ASSERT_EQ(bad, 0);
     }
     for (float v : p.ring) EXPECT_EQ(v, 0.0f);
 }

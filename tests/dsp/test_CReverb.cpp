@@ -144,9 +144,10 @@ TEST(CReverb, ImpulseTapsAndWeights)
     }
 }
 
-TEST(CReverb, OrganFormWithDepthZeroIsDry)
+// Depth setting 0: the organ form is dry; the damped form still mixes in
+// reverb at depth 0.04.
+TEST(CReverb, DepthSettingZero)
 {
-    if constexpr (!kSimple) GTEST_SKIP() << "the damped form always mixes in some reverb";
     CReverb rv(44100.0f);
     prepare(rv, 0.0f);
     const int n = 40000;
@@ -154,9 +155,13 @@ TEST(CReverb, OrganFormWithDepthZeroIsDry)
     unsigned seed = 3;
     for (int i = 0; i < n; ++i) l[i] = noise(seed), r[i] = noise(seed);
     const Stereo s = run(rv, l, r, 512);
-    for (int i = 0; i < n; ++i) {
-        ASSERT_EQ(s.l[i], l[i]);
-        ASSERT_EQ(s.r[i], r[i]);
+    int wet = 0;
+    for (int i = 0; i < n; ++i) wet += (s.l[i] != l[i]) + (s.r[i] != r[i]);
+    if constexpr (kSimple) {
+        EXPECT_EQ(wet, 0);
+    } else {
+        EXPECT_GT(wet, n);
+        for (int i = 0; i < 1053; ++i) ASSERT_TRUE(s.l[i] == l[i] && s.r[i] == r[i]) << i;
     }
 }
 
@@ -271,6 +276,9 @@ TEST(CReverb, SingleChannelFormsDoNotProcess)
 
 class CReverbRates : public ::testing::TestWithParam<float> {};
 
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
 // A loud burst, then silence: the tail must reach exact zero within a minute
 // without passing through denormals on the way (once the ring is all zeros
 // nothing can change any more).
@@ -294,13 +302,10 @@ TEST_P(CReverbRates, TailFlushesToZeroWithoutDenormals)
         }
         const int w0 = rv.writeIndex;
         rv.Reverb(io, io, block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
-            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL);
-            ASSERT_NE(std::fpclassify(r[i]), FP_SUBNORMAL);
-            ASSERT_NE(std::fpclassify(rv.ring[(w0 + i) & CReverb::kRingMask]), FP_SUBNORMAL)
-                << "at " << (done + i) / sr << " s";
-        }
+        int bad = 0;
+        for (int i = 0; i < block; ++i)
+            bad += abnormal(l[i]) + abnormal(r[i]) + abnormal(rv.ring[(w0 + i) & CReverb::kRingMask]);
+        ASSERT_EQ(bad, 0) << "at " << done / sr << " s";
         if (done > burst && (done / block) % 64 == 0) {
             bool silent = true;
             for (int i = 0; i < CReverb::kRingSize && silent; ++i) silent = rv.ring[i] == 0.0f;

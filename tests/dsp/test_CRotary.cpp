@@ -441,17 +441,25 @@ TEST(CRotary, AccelerationFromSlowToFast)
 
 class CRotaryRates : public ::testing::TestWithParam<float> {};
 
-TEST_P(CRotaryRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
+// A loud burst, then silence in short and in long blocks. The filters settle
+// within a second (the input filter into a limit cycle near 1e-10, the
+// crossover to exact zero); the long run checks that nothing drifts from
+// there. The highest rates, where the horn depth is held, run shorter.
+TEST_P(CRotaryRates, FiniteAndNormalInLongSilenceAfterABurst)
 {
     const float sr = GetParam();
     CRotary rot(44100.0f);
     rot.SetFrequencies(sr);
     rot.setHiDepth(1.0f);
+    const long seconds = sr > 100000.0f ? 5 : 20;
     for (int block : {256, 8192}) {
         std::vector<float> l(block), r(block);
         float* io[2] = {l.data(), r.data()};
         unsigned seed = 17;
-        const long total = static_cast<long>(sr) * 30;
+        const long total = static_cast<long>(sr) * seconds;
         for (long done = 0; done < total; done += block) {
             const bool burst = done < static_cast<long>(sr / 2);
             for (int i = 0; i < block; ++i) {
@@ -460,14 +468,11 @@ TEST_P(CRotaryRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
                 r[i] = l[i];
             }
             rot.Rotary(io, io, block, true);
-            for (int i = 0; i < block; ++i) {
-                ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
-                ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL);
-                ASSERT_NE(std::fpclassify(r[i]), FP_SUBNORMAL);
-            }
-            for (double v : {rot.lp1, rot.lp2, rot.in1, rot.in2}) ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
-            for (int i = 0; i < CRotary::kHornRing; i += 7)
-                ASSERT_NE(std::fpclassify(rot.hornLine[i]), FP_SUBNORMAL) << done / sr;
+            int bad = 0;
+            for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
+            for (double v : {rot.lp1, rot.lp2, rot.in1, rot.in2}) bad += abnormal(v);
+            for (int i = 0; i < CRotary::kHornRing; i += 7) bad += abnormal(rot.hornLine[i]);
+            ASSERT_EQ(bad, 0) << "block " << block << " at " << done / sr << " s";
         }
     }
 }

@@ -149,8 +149,12 @@ TEST(CThreeBandEq, RetuningKeepsTheState)
 
 class CThreeBandEqRates : public ::testing::TestWithParam<float> {};
 
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
 // vsa keeps the cascades at a small offset instead of letting them decay
-// into denormals.
+// into denormals; once they sit still nothing changes for the rest of the
+// minute.
 TEST_P(CThreeBandEqRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
 {
     const float sr = GetParam();
@@ -163,17 +167,24 @@ TEST_P(CThreeBandEqRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
     bassEq.set_lowGain(0.0f);
     unsigned seed = 4;
     const long total = static_cast<long>(sr) * 60;
+    const long burst = static_cast<long>(sr / 2);
+    int bad = 0;
+    float lastLow = -1.0f, lastHigh = -1.0f, lastBass = -1.0f;
     for (long i = 0; i < total; ++i) {
         float x = 0.0f;
-        if (i < static_cast<long>(sr / 2)) {
+        if (i < burst) {
             seed = seed * 1664525u + 1013904223u;
             x = (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 8.0f;
         }
         const float y = eq.do_3band(x), b = bassEq.bass(x);
-        ASSERT_TRUE(std::isfinite(y) && std::isfinite(b));
-        ASSERT_NE(std::fpclassify(y), FP_SUBNORMAL);
-        ASSERT_NE(std::fpclassify(b), FP_SUBNORMAL);
+        bad += abnormal(y) + abnormal(b);
+        if (i > burst && i % 4096 == 0) {
+            ASSERT_EQ(bad, 0) << "at " << i / sr << " s";
+            if (eq.lowPoles[3] == lastLow && eq.highPoles[3] == lastHigh && bassEq.lowPoles[3] == lastBass) break;
+            lastLow = eq.lowPoles[3], lastHigh = eq.highPoles[3], lastBass = bassEq.lowPoles[3];
+        }
     }
+    ASSERT_EQ(bad, 0);
     for (float v : eq.lowPoles) EXPECT_NE(std::fpclassify(v), FP_SUBNORMAL);
     for (float v : eq.highPoles) EXPECT_NE(std::fpclassify(v), FP_SUBNORMAL);
     EXPECT_LT(std::fabs(eq.do_3band(0.0f)), 1e-3f);

@@ -237,7 +237,10 @@ TEST(CVibrato, EmptyBlockChangesNothing)
 
 class CVibratoRates : public ::testing::TestWithParam<float> {};
 
-// The line holds only the last 32 inputs, so ten seconds of silence cover
+// Neither finite-and-normal nor exactly zero.
+inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+
+// The line holds only the last 32 inputs, so two seconds of silence cover
 // every state it can reach.
 TEST_P(CVibratoRates, FiniteAndNormalInSilenceAfterABurst)
 {
@@ -249,7 +252,7 @@ TEST_P(CVibratoRates, FiniteAndNormalInSilenceAfterABurst)
     const int block = 512;
     std::vector<float> l(block), r(block);
     float* in[2] = {l.data(), r.data()};
-    const long total = static_cast<long>(sr) * 10;
+    const long total = static_cast<long>(sr) * 2;
     unsigned seed = 1;
     for (long done = 0; done < total; done += block) {
         const bool burst = done < static_cast<long>(sr / 2);
@@ -259,10 +262,9 @@ TEST_P(CVibratoRates, FiniteAndNormalInSilenceAfterABurst)
             r[i] = l[i];
         }
         v.Vibrato(in, in, block);
-        for (int i = 0; i < block; ++i) {
-            ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]));
-            ASSERT_NE(std::fpclassify(l[i]), FP_SUBNORMAL);
-        }
+        int bad = 0;
+        for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
+        ASSERT_EQ(bad, 0);
     }
     for (double s : v.ring) EXPECT_EQ(s, 0.0);
     EXPECT_NE(std::fpclassify(v.depth), FP_SUBNORMAL);
