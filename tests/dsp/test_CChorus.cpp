@@ -174,8 +174,10 @@ TEST(CChorus, InPlaceAndBlockSizeGiveTheSameOutput)
 
 class CChorusRates : public ::testing::TestWithParam<float> {};
 
+namespace {
 // Neither finite-and-normal nor exactly zero.
-inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
+}  // namespace
 
 // The line holds only the last 256 inputs, so two seconds of silence cover
 // every state it can reach.

@@ -185,8 +185,10 @@ TEST(CDelay, BlockSizeDoesNotChangeOutput)
 
 class CDelayRates : public ::testing::TestWithParam<float> {};
 
+namespace {
 // Neither finite-and-normal nor exactly zero.
-inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
+}  // namespace
 
 // Long feedback tail after a burst: ring values flush to zero instead of
 // decaying through the denormal range, well within a minute (after which

@@ -163,8 +163,10 @@ TEST(COverdrive, BlockSizeDoesNotChangeOutput)
 
 class COverdriveRates : public ::testing::TestWithParam<float> {};
 
+namespace {
 // Neither finite-and-normal nor exactly zero.
-inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
+}  // namespace
 
 // Darkest tone: the filter decays slowest, by 2.5 % per sample; long blocks
 // of silence must reach exact zero instead of running through denormals

@@ -276,8 +276,10 @@ TEST(CReverb, SingleChannelFormsDoNotProcess)
 
 class CReverbRates : public ::testing::TestWithParam<float> {};
 
+namespace {
 // Neither finite-and-normal nor exactly zero.
-inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
+}  // namespace
 
 // A loud burst, then silence: the tail must reach exact zero within a minute
 // without passing through denormals on the way (once the ring is all zeros

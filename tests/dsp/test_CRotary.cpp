@@ -441,8 +441,11 @@ TEST(CRotary, AccelerationFromSlowToFast)
 
 class CRotaryRates : public ::testing::TestWithParam<float> {};
 
+namespace {
 // Neither finite-and-normal nor exactly zero.
-inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
+bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+}  // namespace
 
 // A loud burst, then silence in short and in long blocks. The filters settle
 // within a second (the input filter into a limit cycle near 1e-10, the

@@ -149,8 +149,10 @@ TEST(CThreeBandEq, RetuningKeepsTheState)
 
 class CThreeBandEqRates : public ::testing::TestWithParam<float> {};
 
+namespace {
 // Neither finite-and-normal nor exactly zero.
-inline bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
+bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
+}  // namespace
 
 // vsa keeps the cascades at a small offset instead of letting them decay
 // into denormals; once they sit still nothing changes for the rest of the
