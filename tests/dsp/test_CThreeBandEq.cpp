@@ -118,6 +118,31 @@ TEST(CThreeBandEq, GainPerBandAtThreeFrequencies)
     }
 }
 
+// The split points follow their setters: a cut low band reaches up to the
+// low frequency, a cut high band down to the high frequency.
+TEST(CThreeBandEq, SplitFollowsTheFrequencySetters)
+{
+    const double sr = 44100.0;
+    auto lowCutAt = [&](float lowSetting, double f) {
+        CThreeBandEq eq(44100.0f);
+        eq.set_lowFrew(lowSetting);
+        eq.set_lowGain(0.0f);
+        return gainAt(eq, f, sr);
+    };
+    auto highCutAt = [&](float highSetting, double f) {
+        CThreeBandEq eq(44100.0f);
+        eq.set_highFreq(highSetting);
+        eq.set_highGain(0.0f);
+        return gainAt(eq, f, sr);
+    };
+    // 200 Hz: below a 1500 Hz split it is cut; at a 200 Hz split it is not.
+    EXPECT_LT(lowCutAt(1.0f, 200.0), 0.4);
+    EXPECT_GT(lowCutAt(0.0f, 200.0), 0.9);
+    // 4000 Hz: above a 1500 Hz split it is cut; below a 7000 Hz split it mostly passes.
+    EXPECT_LT(highCutAt(0.0f, 4000.0), 0.3);
+    EXPECT_GT(highCutAt(1.0f, 4000.0), 0.7);
+}
+
 // The piano's bass control: only the lows move; highs pass three samples late.
 TEST(CThreeBandEq, BassBandScalesOnlyTheLows)
 {
