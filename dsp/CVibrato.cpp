@@ -1,5 +1,6 @@
 #include "CVibrato.h"
 
+#include <algorithm>
 #include <cmath>
 
 CVibrato::CVibrato(float rate_, float sampleRate_)
@@ -15,7 +16,9 @@ void CVibrato::SetFrequencies(float rate_, float sampleRate_)
     rate = rate_ / sampleRate_;
 }
 
-void CVibrato::SetDepth(float d) { depthTarget = d; }
+// Depths beyond the ring length only alias; holding them there keeps the
+// sweep's integer part representable.
+void CVibrato::SetDepth(float d) { depthTarget = std::clamp(d, -32.0f, 32.0f); }
 
 void CVibrato::SetVibratoChorusSw(bool chorus) { chorusSw = chorus; }
 

@@ -224,6 +224,21 @@ TEST(CVibrato, BlockSizeDoesNotChangeOutput)
     }
 }
 
+// Far outside the organ's 0 to 0.6 the reads still wrap inside the ring.
+TEST(CVibrato, HugeDepthStaysInsideTheRing)
+{
+    for (float depth : {1.5f, 31.0f, 1e12f, -1e12f}) {
+        CVibrato v(6.8f, 44100.0f);
+        v.SetDepth(depth);
+        EXPECT_LE(std::fabs(v.depthTarget), 32.0f);
+        v.depth = v.depthTarget;
+        std::vector<float> x(3000);
+        for (int i = 0; i < 3000; ++i) x[i] = static_cast<float>(std::sin(i * 0.1));
+        const Stereo s = run(v, x, 64);
+        for (int i = 0; i < 3000; ++i) ASSERT_TRUE(std::isfinite(s.l[i]) && std::fabs(s.l[i]) < 100.0f) << depth;
+    }
+}
+
 TEST(CVibrato, EmptyBlockChangesNothing)
 {
     CVibrato v(6.8f, 44100.0f);
