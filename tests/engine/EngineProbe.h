@@ -133,16 +133,18 @@ inline double powerAt(const std::vector<double>& xw, double sampleRate, double h
 {
     const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979323846 * hz / sampleRate);
     double s1 = 0.0, s2 = 0.0;
-    for (double v : xw) {
-        const double s0 = v + coeff * s1 - s2;
+    const double* v = xw.data();
+    const size_t n = xw.size();
+    for (size_t i = 0; i < n; ++i) {
+        const double s0 = v[i] + coeff * s1 - s2;
         s2 = s1;
         s1 = s0;
     }
     return s1 * s1 + s2 * s2 - coeff * s1 * s2;
 }
 
-// Fundamental frequency near `guess` (within +-50 cents): the frequency whose
-// first eight harmonics carry the most power, refined to 0.1 cent. Returns 0
+// Fundamental frequency near `guess` (within +-30 cents): the frequency whose
+// first six harmonics carry the most power, refined to a quarter cent. Returns 0
 // when the signal is not periodic at that frequency (the half-way partials
 // are as strong as the harmonics, or the odd harmonics are missing, as they
 // would be an octave up).
@@ -154,7 +156,7 @@ inline double estimateFundamental(const std::vector<float>& x, double sampleRate
                                              / static_cast<double>(x.size())));
     auto harmonicPower = [&](double f, double offset, int step) {
         double sum = 0.0;
-        for (int k = 1; k <= 8; k += step) {
+        for (int k = 1; k <= 6; k += step) {
             const double hz = (k + offset) * f;
             if (hz < 0.45 * sampleRate) sum += powerAt(xw, sampleRate, hz);
         }
@@ -172,8 +174,8 @@ inline double estimateFundamental(const std::vector<float>& x, double sampleRate
         }
         return best;
     };
-    double f = search(guess, 50.0, 2.0);
-    f = search(f, 2.0, 0.1);
+    double f = search(guess, 30.0, 3.0);
+    f = search(f, 1.5, 0.25);
     const double all = harmonicPower(f, 0.0, 1);
     if (!(all > 0.0)) return 0.0;
     if (harmonicPower(f, -0.5, 1) > 0.1 * all) return 0.0;

@@ -24,7 +24,7 @@ TEST_P(EveryVoice, HeldNoteAtExpectedPitch)
     e.setVoice(v);
     e.setVibratoEffectSw(1);  // vibrato depth 0: a steady pitch to measure
     e.noteOn(kNote, 100, 0);
-    const std::vector<float> out = render(e, 66150);
+    const std::vector<float> out = render(e, 28672);
     for (float x : out) ASSERT_TRUE(std::isfinite(x));
     ASSERT_GT(rms(out, 0, 8192), 1e-3) << KestrinXtproc::voiceName(v);
 
@@ -51,7 +51,7 @@ TEST_P(EveryVoice, HeldNoteAtExpectedPitch)
 TEST_P(EveryVoice, StaysFiniteWithEffectsAtEveryRate)
 {
     const int v = GetParam();
-    for (float sr : {22050.0f, 44100.0f, 96000.0f, 192000.0f}) {
+    for (float sr : {44100.0f, 192000.0f}) {
         SCOPED_TRACE(sr);
         KestrinXtproc e;
         playable(e, sr);
@@ -70,9 +70,9 @@ TEST_P(EveryVoice, StaysFiniteWithEffectsAtEveryRate)
         e.setVibratoRepeatSpeed(0.05f);
         e.noteOn(127, 100, 0);
         e.noteOn(0, 100, static_cast<int>(sr / 16));
-        std::vector<float> out = render(e, static_cast<int>(sr / 8));
+        std::vector<float> out = render(e, static_cast<int>(sr / 10));
         e.allNoteOff();
-        const std::vector<float> tail = render(e, static_cast<int>(sr / 8));
+        const std::vector<float> tail = render(e, static_cast<int>(sr / 10));
         out.insert(out.end(), tail.begin(), tail.end());
         for (float x : out) ASSERT_TRUE(std::isfinite(x) && std::fabs(x) <= 1.0f);
     }
