@@ -68,8 +68,11 @@ constexpr const char* kVoiceNames[KestrinXtproc::kNumVoices] = {
 
 constexpr double kSmoothing = 0.0010000000474974513;  // 0.001f as double
 
+inline bool bad(float v) { return !std::isfinite(v); }
+
 inline void smoothToward(double& x, double target)
 {
+    if (!std::isfinite(x)) x = target;
     if (x != target) {
         x = x + (target - x) * kSmoothing;
         if (std::fabs(x) < 1e-10) x = 0.0;
@@ -111,7 +114,18 @@ KestrinXtproc::KestrinXtproc()
     initProcess();
 }
 
-KestrinXtproc::~KestrinXtproc() = default;
+KestrinXtproc::~KestrinXtproc()
+{
+    // Members go in declaration order.
+    for (auto& f : highPass) f.reset();
+    for (auto& r : resonator) r.reset();
+    vcf.reset();
+    vca.reset();
+    arEnv.reset();
+    adsrEnv.reset();
+    lfo.reset();
+    vco.reset();
+}
 
 void KestrinXtproc::initFilters(float sr)
 {
@@ -423,25 +437,33 @@ void KestrinXtproc::setMainLevel()
 
 void KestrinXtproc::setLevel(float v)
 {
+    if (bad(v)) return;
     levelSquared = v * v;
     setMainLevel();
 }
 
 void KestrinXtproc::setExpression(float v)
 {
+    if (bad(v)) return;
     expressionSquared = v * v;
     setMainLevel();
 }
 
-void KestrinXtproc::setEffectAmount(float v) { effectAmount = v; }
+void KestrinXtproc::setEffectAmount(float v)
+{
+    if (bad(v)) return;
+    effectAmount = v;
+}
 
 void KestrinXtproc::setBrilliance(float v)
 {
+    if (bad(v)) return;
     brilliance = (v > 0.5f) ? (v - 0.5f) * 5.5f + 1.0f : v * 0.8f + 0.6f;
 }
 
 void KestrinXtproc::setPortamentoRatio(float v)
 {
+    if (bad(v)) return;
     portamentoValue = v;
     const float p = static_cast<float>(std::pow(static_cast<double>(v + 0.01f), 2.4000000953674316));
     glideCoef = 0.5f / (p * sampleRate * 1.65f + 1.0f);
@@ -463,6 +485,7 @@ void KestrinXtproc::updateLfoTiming()
 
 void KestrinXtproc::setVibratoRepeatSpeed(float periodSeconds)
 {
+    if (bad(periodSeconds)) return;
     lfoPeriod = periodSeconds;
     updateLfoTiming();
 }
@@ -483,6 +506,7 @@ void KestrinXtproc::updateOctaveFactor()
 
 void KestrinXtproc::setOctaveTranspose(float factor)
 {
+    if (bad(factor)) return;
     transposeFactor = factor;
     updateOctaveFactor();
 }
@@ -495,6 +519,7 @@ void KestrinXtproc::setSustain(bool on) { sustain = on; }
 
 void KestrinXtproc::setPitchBender(float v)
 {
+    if (bad(v)) return;
     pitchBender = v;
     bendSum = pitchBender + bendEffect;
 }
@@ -556,26 +581,45 @@ void KestrinXtproc::setVibratoEffectSw(int on)
 
 void KestrinXtproc::setPitchBendEffect(float v)
 {
+    if (bad(v)) return;
     bendEffect = v * effectAmount;
     bendSum = pitchBender + bendEffect;
 }
 
-void KestrinXtproc::setWowEffect(float v) { wowBrillianceEffect = (v * effectAmount) * 2.0f; }
+void KestrinXtproc::setWowEffect(float v)
+{
+    if (bad(v)) return;
+    wowBrillianceEffect = (v * effectAmount) * 2.0f;
+}
 
-void KestrinXtproc::setBrillianceEffect(float v) { wowBrillianceEffect = (v * effectAmount) * 2.0f; }
+void KestrinXtproc::setBrillianceEffect(float v)
+{
+    if (bad(v)) return;
+    wowBrillianceEffect = (v * effectAmount) * 2.0f;
+}
 
-void KestrinXtproc::setGrowlEffect(float v) { growlEffect = v * effectAmount; }
+void KestrinXtproc::setGrowlEffect(float v)
+{
+    if (bad(v)) return;
+    growlEffect = v * effectAmount;
+}
 
 void KestrinXtproc::setVolumeEffect(float v)
 {
+    if (bad(v)) return;
     volumeEffect = (v * effectAmount) * 3.0f;
     setMainLevel();
 }
 
-void KestrinXtproc::setVibratoEffect(float v) { vibratoEffect = v * effectAmount; }
+void KestrinXtproc::setVibratoEffect(float v)
+{
+    if (bad(v)) return;
+    vibratoEffect = v * effectAmount;
+}
 
 void KestrinXtproc::setAftertouch(float v)
 {
+    if (bad(v)) return;
     if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
         const float s = std::sqrt(v > 0.0f ? v : 0.0f);
         if (pitchBendEffectSw) setPitchBendEffect(s);
@@ -590,6 +634,7 @@ void KestrinXtproc::setAftertouch(float v)
 
 void KestrinXtproc::setModulationWheel(float v)
 {
+    if (bad(v)) return;
     if (pitchBendEffectSw) {
         bendEffect = v * effectAmount;
         bendSum = pitchBender + bendEffect;

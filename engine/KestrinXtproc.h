@@ -46,8 +46,13 @@ public:
     void setSAMPLERATEparams(float sampleRate);
 
     // Notes. `delta` is the sample offset of the event within the coming
-    // block (negative offsets count as 0). The velocity is ignored. Notes above
-    // 127 are ignored.
+    // block (negative offsets count as 0; offsets beyond the block carry over
+    // into the following blocks). Events take effect in the order they are
+    // given, each at its sample; a note-off never takes effect before the
+    // start of a note given earlier, so even a note shorter than one sample
+    // sounds. The velocity is ignored. Notes above 127 are ignored, and so is
+    // a key pressed while 127 others are held. allNoteOff() acts at once and
+    // drops events still waiting for their sample.
     void noteOn(unsigned char note, unsigned char velocity, int delta);
     void noteOff(unsigned char note, int delta = 0);
     void allNoteOff();
@@ -56,7 +61,8 @@ public:
     // previous voice's values. Safe at any block boundary.
     void setVoice(int voice);
 
-    // Basic performance controls (engine units: 0..1 unless stated).
+    // Basic performance controls (engine units: 0..1 unless stated). Values
+    // that are not finite numbers are ignored.
     void setLevel(float v);
     void setExpression(float v);
     void setMainLevel();

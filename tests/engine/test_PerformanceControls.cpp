@@ -278,3 +278,38 @@ TEST(PerformanceControls, RepeatPeriod)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PerformanceControls, NonFiniteValuesAreIgnored)
+{
+    KestrinXtproc e;
+    KestrinXtprocProbe p(e);
+    playable(e);
+    e.setVoice(4);
+    for (auto sw : {&KestrinXtproc::setPitchBendEffectSw, &KestrinXtproc::setGrowlEffectSw,
+                    &KestrinXtproc::setVolumeEffectSw, &KestrinXtproc::setVibratoEffectSw})
+        (e.*sw)(1);
+    e.noteOn(60, 100, 0);
+    render(e, 2048);
+    const double level = p.mainLevel();
+    const double bend = p.bendSum();
+    for (float bad : {std::nanf(""), INFINITY, -INFINITY}) {
+        for (auto set : {&KestrinXtproc::setLevel, &KestrinXtproc::setExpression, &KestrinXtproc::setEffectAmount,
+                         &KestrinXtproc::setBrilliance, &KestrinXtproc::setPortamentoRatio,
+                         &KestrinXtproc::setVibratoRepeatSpeed, &KestrinXtproc::setOctaveTranspose,
+                         &KestrinXtproc::setPitchBender, &KestrinXtproc::setPitchBendEffect,
+                         &KestrinXtproc::setWowEffect, &KestrinXtproc::setBrillianceEffect,
+                         &KestrinXtproc::setGrowlEffect, &KestrinXtproc::setVolumeEffect,
+                         &KestrinXtproc::setVibratoEffect, &KestrinXtproc::setAftertouch,
+                         &KestrinXtproc::setModulationWheel})
+            (e.*set)(bad);
+    }
+    EXPECT_EQ(p.mainLevel(), level);
+    EXPECT_EQ(p.bendSum(), bend);
+    const std::vector<float> out = render(e, 4096);
+    for (float x : out) ASSERT_TRUE(std::isfinite(x));
+    EXPECT_GT(rms(out), 1e-3);
+}
+
+}  // namespace
