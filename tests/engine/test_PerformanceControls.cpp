@@ -313,3 +313,47 @@ TEST(PerformanceControls, NonFiniteValuesAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// Each effect switch, driven by the wheel, audibly changes the held note;
+// with its switch off the same wheel movement changes nothing.
+TEST(PerformanceControls, EachEffectChangesTheSound)
+{
+    using Switch = void (KestrinXtproc::*)(int);
+    const struct {
+        const char* name;
+        Switch sw;
+    } effects[] = {{"bend", &KestrinXtproc::setPitchBendEffectSw},
+                   {"wow", &KestrinXtproc::setWowEffectSw},
+                   {"growl", &KestrinXtproc::setGrowlEffectSw},
+                   {"brilliance", &KestrinXtproc::setBrillianceEffectSw},
+                   {"volume", &KestrinXtproc::setVolumeEffectSw},
+                   {"vibrato", &KestrinXtproc::setVibratoEffectSw}};
+    auto play = [](Switch sw, float wheel) {
+        KestrinXtproc e;
+        playable(e);
+        e.setLevel(0.3f);
+        e.setVoice(23);  // "MutTrump": filter envelope, vibrato to the pitch without delay
+        if (sw) (e.*sw)(1);
+        e.setEffectAmount(1.0f);
+        e.noteOn(60, 100, 0);
+        render(e, 256);  // the change is applied; the wheel acts on the next call
+        e.setModulationWheel(wheel);
+        return render(e, 8192);
+    };
+    const std::vector<float> plain = play(nullptr, 1.0f);
+    for (const auto& fx : effects) {
+        SCOPED_TRACE(fx.name);
+        const std::vector<float> moved = play(fx.sw, 1.0f);
+        const std::vector<float> resting = play(fx.sw, 0.0f);
+        double diff = 0.0;
+        for (size_t i = 0; i < plain.size(); ++i) diff += std::fabs(moved[i] - plain[i]);
+        EXPECT_GT(diff / static_cast<double>(plain.size()), 1e-4);
+        if (fx.sw != &KestrinXtproc::setWowEffectSw) {
+            EXPECT_EQ(resting, plain);  // the wow switch alone already adds its bias
+        }
+    }
+}
+
+}  // namespace
