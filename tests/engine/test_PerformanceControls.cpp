@@ -357,3 +357,51 @@ TEST(PerformanceControls, EachEffectChangesTheSound)
 }
 
 }  // namespace
+
+namespace {
+
+// The vibrato shrinks while the portamento glides: its depth is divided by
+// 10 x |difference of increments| + 1.
+TEST(PerformanceControls, VibratoShrinksDuringGlide)
+{
+    KestrinXtproc e;
+    KestrinXtprocProbe p(e);
+    playable(e);
+    e.setVoice(23);  // vibrato to the pitch without delay
+    e.setEffectAmount(1.0f);
+    e.setVibratoEffectSw(1);
+    e.setModulationWheel(1.0f);
+    e.setVibratoRepeatSpeed(0.05f);
+    e.setLegato(1);
+    e.setNotePriority(2);
+    e.setPortamentoSw(1);
+    e.setPortamentoRatio(1.0f);  // a glide of many seconds
+    e.noteOn(60, 100, 0);
+    render(e, 4410);
+
+    // Largest relative vibrato offset over two LFO periods; the rendered
+    // increment minus the glided one is the vibrato.
+    auto depth = [&](double& meanDiff) {
+        double peak = 0.0, diffSum = 0.0;
+        for (int i = 0; i < 4410; ++i) {
+            const double before = p.currentIncrement();
+            const double inc = renderedIncrement(e);
+            const double f = p.currentIncrement();
+            diffSum += std::fabs(p.targetIncrement() - before);
+            peak = std::max(peak, std::fabs(inc - f) / f);
+        }
+        meanDiff = diffSum / 4410.0;
+        return peak;
+    };
+    double steadyDiff = 0.0, glideDiff = 0.0;
+    const double steady = depth(steadyDiff);
+    EXPECT_EQ(steadyDiff, 0.0);
+    EXPECT_NEAR(steady, 0.06 * 0.635, 0.002);
+    e.noteOn(72, 100, 0);
+    render(e, 1);
+    const double gliding = depth(glideDiff);
+    ASSERT_GT(glideDiff, 1.0);
+    EXPECT_NEAR(gliding * (10.0 * glideDiff + 1.0) / steady, 1.0, 0.1);
+}
+
+}  // namespace
