@@ -360,8 +360,9 @@ bool SynthBase::renderVoices(SynthPart* part, float* left, float* right, int fra
   int counter = 0;
   const int transpose = 12 * (static_cast<int>(part->getOctave()) - 3) +
                         static_cast<int>(part->getSemitone());
+  // A bend that is not a finite number plays unbent.
   float bend = part->getPitchBend();
-  if (std::isnan(bend)) bend = 0.0f;
+  if (!std::isfinite(bend)) bend = 0.0f;
   const double* const table = getNoteTable();
   VoiceNode* node = part->getFirstVoiceNode();
   while (node != nullptr) {
@@ -397,9 +398,13 @@ void SynthBase::render(float** outputs, int frames, bool replacing) {
   updateSpeedFactor(frames, &speedFactor);
 
   if (frames > bufferCapacity && !growBuffers(frames)) {
-    // Nothing to mix into: the block is silent.
-    zeroFrames(outLeft, frames);
-    zeroFrames(outRight, frames);
+    // Nothing to mix into: the block is silent. Replacing outputs get
+    // silence written; accumulating outputs keep what the host put there,
+    // as adding silence would.
+    if (replacing) {
+      zeroFrames(outLeft, frames);
+      zeroFrames(outRight, frames);
+    }
     return;
   }
 

@@ -287,6 +287,12 @@ class TestSynth : public SynthBase {
   std::vector<float> outRight;
 };
 
+// The note table's formula in extended precision, for any note: frequency in
+// cycles per sample.
+inline double noteFormula(int note, double rate = 44100.0) {
+  return static_cast<double>(8.175798915636872L * std::pow(1.059463094359L, note) / rate);
+}
+
 // Voices in a part's list, in list order.
 inline std::vector<SynthVoice*> voicesOf(const SynthPart& part) {
   std::vector<SynthVoice*> result;

@@ -8,14 +8,6 @@
 
 using namespace synth_test;
 
-namespace {
-
-double formula(int note, double rate = 44100.0) {
-  return static_cast<double>(8.175798915636872L * std::pow(1.059463094359L, note) / rate);
-}
-
-}  // namespace
-
 // --- Pitch ----------------------------------------------------------------
 
 struct PitchCase {
@@ -49,19 +41,20 @@ TEST_P(RenderPitch, KeyFromNoteAndTransposesBentBetweenTableEntries) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderPitch,
     ::testing::Values(
-        PitchCase{"Key60", 1, 60, 3, 0, 0.0f, formula(60)},
-        PitchCase{"HalfBendUp", 1, 60, 3, 0, 0.5f, 0.5 * (formula(60) + formula(62))},
-        PitchCase{"FullBendUp", 1, 60, 3, 0, 1.0f, formula(62)},
-        PitchCase{"FullBendDown", 1, 60, 3, 0, -1.0f, formula(58)},
-        PitchCase{"QuarterBendDown", 1, 60, 3, 0, -0.25f, 0.75 * formula(60) + 0.25 * formula(58)},
-        PitchCase{"OctaveAndSemitone", 1, 48, 4, 2, 0.0f, formula(62)},
-        PitchCase{"OctaveDown", 1, 48, 1, 0, 0.0f, formula(24)},
-        PitchCase{"Key127PastTheTable", 1, 127, 3, 0, 0.0f, formula(127)},
-        PitchCase{"Key127BentUp", 1, 127, 3, 0, 1.0f, formula(129)},
-        PitchCase{"Key0BentDown", 1, 0, 3, 0, -1.0f, formula(-2)},
-        PitchCase{"Key1BentDown", 1, 1, 3, 0, -0.5f, 0.5 * formula(1) + 0.5 * formula(-1)},
-        PitchCase{"SeveralKey24BentDown", 3, 24, 3, 0, -1.0f, formula(22)},
-        PitchCase{"SeveralKey108BentUp", 3, 108, 3, 0, 1.0f, formula(110)}),
+        PitchCase{"Key60", 1, 60, 3, 0, 0.0f, noteFormula(60)},
+        PitchCase{"HalfBendUp", 1, 60, 3, 0, 0.5f, 0.5 * (noteFormula(60) + noteFormula(62))},
+        PitchCase{"FullBendUp", 1, 60, 3, 0, 1.0f, noteFormula(62)},
+        PitchCase{"FullBendDown", 1, 60, 3, 0, -1.0f, noteFormula(58)},
+        PitchCase{"QuarterBendDown", 1, 60, 3, 0, -0.25f,
+                  0.75 * noteFormula(60) + 0.25 * noteFormula(58)},
+        PitchCase{"OctaveAndSemitone", 1, 48, 4, 2, 0.0f, noteFormula(62)},
+        PitchCase{"OctaveDown", 1, 48, 1, 0, 0.0f, noteFormula(24)},
+        PitchCase{"Key127PastTheTable", 1, 127, 3, 0, 0.0f, noteFormula(127)},
+        PitchCase{"Key127BentUp", 1, 127, 3, 0, 1.0f, noteFormula(129)},
+        PitchCase{"Key0BentDown", 1, 0, 3, 0, -1.0f, noteFormula(-2)},
+        PitchCase{"Key1BentDown", 1, 1, 3, 0, -0.5f, 0.5 * noteFormula(1) + 0.5 * noteFormula(-1)},
+        PitchCase{"SeveralKey24BentDown", 3, 24, 3, 0, -1.0f, noteFormula(22)},
+        PitchCase{"SeveralKey108BentUp", 3, 108, 3, 0, 1.0f, noteFormula(110)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RenderSpeedFactor, StartCarriesTheOldFactorAndEndTheNewOne) {
@@ -71,7 +64,7 @@ TEST(RenderSpeedFactor, StartCarriesTheOldFactorAndEndTheNewOne) {
   ASSERT_TRUE(synth.renderBlock(32));
   EXPECT_EQ(synth.speedHookCalls, 1);
   EXPECT_EQ(synth.lastSpeedHookFrames, 32);
-  const double f = formula(69);
+  const double f = noteFormula(69);
   EXPECT_NEAR(synth.voice(1).lastStart, f, 1e-15);
   EXPECT_NEAR(synth.voice(1).lastEnd, 0.5 * f, 1e-15);
   // The factor persists: the next block starts where this one ended.
@@ -92,7 +85,7 @@ TEST(RenderSpeedFactor, SeveralPartsEndWithTheFactorAfterTheirPrepareHook) {
   synth.nextSpeed = 0.8f;
   synth.part(1).prepareSpeed = 0.6f;  // visited between part 2 and part 0
   ASSERT_TRUE(synth.renderBlock(32));
-  const double f = formula(60);
+  const double f = noteFormula(60);
   TestVoice& onPart2 = *static_cast<TestVoice*>(voicesOf(synth.part(2))[0]);
   TestVoice& onPart1 = *static_cast<TestVoice*>(voicesOf(synth.part(1))[0]);
   TestVoice& onPart0 = *static_cast<TestVoice*>(voicesOf(synth.part(0))[0]);
@@ -326,6 +319,8 @@ TEST(RenderBuffers, GrownBuffersStartSilent) {
   }
 }
 
+// Replacing outputs get silence; accumulating outputs keep what the host
+// put there, as adding a silent block would.
 TEST(RenderBuffers, AFailedAllocationWritesSilenceAndTheNextBlockRetries) {
   for (bool replacing : {true, false}) {
     TestSynth synth({.voices = 4, .parts = 1});
@@ -334,8 +329,9 @@ TEST(RenderBuffers, AFailedAllocationWritesSilenceAndTheNextBlockRetries) {
     synth.setBlockSize(64);
     EXPECT_EQ(synth.getBufferCapacity(), 0);
     ASSERT_TRUE(synth.renderBlock(64, replacing, 7.0f));
-    for (float v : synth.outLeft) EXPECT_EQ(v, 0.0f);
-    for (float v : synth.outRight) EXPECT_EQ(v, 0.0f);
+    const float expected = replacing ? 0.0f : 7.0f;
+    for (float v : synth.outLeft) EXPECT_EQ(v, expected) << (replacing ? "replacing" : "adding");
+    for (float v : synth.outRight) EXPECT_EQ(v, expected) << (replacing ? "replacing" : "adding");
     EXPECT_EQ(synth.getBufferCapacity(), 0);
     EXPECT_EQ(synth.outputCalls, 0);
     synth.failAllocations = false;
@@ -345,13 +341,16 @@ TEST(RenderBuffers, AFailedAllocationWritesSilenceAndTheNextBlockRetries) {
   }
 }
 
-TEST(RenderPitchInput, ABendThatIsNotANumberPlaysUnbent) {
-  TestSynth synth({.voices = 2, .parts = 1});
-  synth.setSampleRate(8000.0f);
-  synth.part(0).setPitchBend(NAN);
-  synth.noteOn(0, 60, 100, 0);
-  ASSERT_TRUE(synth.renderBlock(64));
-  EXPECT_NEAR(synth.voice(1).lastStart, formula(60, 8000.0), 1e-15);
+TEST(RenderPitchInput, ABendThatIsNotAFiniteNumberPlaysUnbent) {
+  for (float bend : {NAN, INFINITY, -INFINITY}) {
+    TestSynth synth({.voices = 2, .parts = 1});
+    synth.setSampleRate(8000.0f);
+    synth.part(0).setPitchBend(bend);
+    synth.noteOn(0, 60, 100, 0);
+    ASSERT_TRUE(synth.renderBlock(64));
+    EXPECT_NEAR(synth.voice(1).lastStart, noteFormula(60, 8000.0), 1e-15) << bend;
+    EXPECT_NEAR(synth.voice(1).lastEnd, noteFormula(60, 8000.0), 1e-15) << bend;
+  }
 }
 
 TEST(RenderThroughTheHostRecord, BlockSizeResumeEventsAndProcessReachTheFramework) {

@@ -7,15 +7,6 @@
 
 using namespace synth_test;
 
-namespace {
-
-// The table's formula, carried out in extended precision.
-double formula(int note, double rate) {
-  return static_cast<double>(8.175798915636872L * std::pow(1.059463094359L, note) / rate);
-}
-
-}  // namespace
-
 TEST(FrameworkRegistration, PartListVisitsLastRegisteredPartFirst) {
   TestSynth synth({.voices = 4, .parts = 3});
   EXPECT_EQ(synth.getPartCount(), 3);
@@ -95,7 +86,7 @@ TEST_P(NoteTableAtRate, FollowsTheFormulaFromNoteMinus2To129) {
   if (rate != 44100.0f) synth.setSampleRate(rate);
   const double* table = synth.getNoteTable();
   for (int n = SynthBase::kLowestTableNote; n <= SynthBase::kHighestTableNote; ++n) {
-    EXPECT_NEAR(table[n] / formula(n, rate), 1.0, 1e-12) << "note " << n;
+    EXPECT_NEAR(table[n] / noteFormula(n, rate), 1.0, 1e-12) << "note " << n;
     EXPECT_EQ(synth.getNoteFrequency(n), table[n]);
   }
   // Not the exact twelfth root of two, but very close to 440 Hz at note 69.
