@@ -100,4 +100,14 @@ inline float maxDifference(const std::vector<float>& a, const std::vector<float>
     return m;
 }
 
+// Sign changes per second from sample `from` on. For a steady note it is
+// proportional to the pitch, so two renders' rates give their pitch ratio.
+inline double crossingRate(const std::vector<float>& v, std::size_t from, double rate) {
+    if (from + 1 >= v.size()) return 0.0;
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < v.size(); ++i)
+        if ((v[i - 1] < 0.0f) != (v[i] < 0.0f)) ++crossings;
+    return crossings * rate / static_cast<double>(v.size() - from);
+}
+
 }  // namespace kestrin_test

@@ -22,6 +22,19 @@ Stereo play(Setup&& setup, int frames = 8 * kBlock) {
     return k.render(frames);
 }
 
+// The pitch of one second of the flute (a voice with a steady pitch) after
+// `setup`, measured over its second half; two of them give a pitch ratio.
+template <class Setup>
+double flutePitch(Setup&& setup) {
+    const Stereo out = play([&](Instance& k) {
+        k->setParameter(17, 4.5f / 29.0f);
+        setup(k);
+    }, 44100);
+    return crossingRate(out.left, out.left.size() / 2, 44100.0);
+}
+
+double semitones(double ratio) { return 12.0 * std::log2(ratio); }
+
 }  // namespace
 
 TEST(KestrinVstParameters, NamesAndLabels) {
@@ -160,6 +173,55 @@ TEST(KestrinVstParameters, OctaveSwitchTransposes) {
     EXPECT_LT(maxDifference(down.left, normal.left), 0.02f * scale);
     EXPECT_LT(maxDifference(up.left, normal.left), 0.02f * scale);
     EXPECT_GT(maxDifference(stillNormal.left, normal.left), 0.1f * scale);
+}
+
+// Of the notes 57, 69 and 64, held in that order, the low position sounds
+// the lowest, the high one the highest and the last one the last pressed.
+TEST(KestrinVstParameters, NotePriorityPicksTheSoundingNote) {
+    const double reference = flutePitch([](Instance& k) { k.noteOn(69); });
+    ASSERT_GT(reference, 400.0);
+    const std::pair<float, int> cases[] = {{0.0f, 57},   {0.3299f, 57}, {0.33f, 69},
+                                           {0.6599f, 69}, {0.66f, 64},   {1.0f, 64}};
+    for (const auto& [value, note] : cases) {
+        const double pitch = flutePitch([value = value](Instance& k) {
+            k->setParameter(15, value);
+            k.noteOn(57);
+            k.noteOn(69);
+            k.noteOn(64);
+        });
+        EXPECT_NEAR(semitones(pitch / reference), note - 69, 0.1) << value;
+    }
+}
+
+// Vibr/Rpt sets the vibrato period 0.12 + 0.6 (1 - 6v / (5v + 1)) seconds;
+// with the repeat switch on the note restarts every 0.65 periods. The
+// piano's decay shows each restart as a rise of the level.
+TEST(KestrinVstParameters, VibratoRepeatSpeedSetsTheRepeatPeriod) {
+    constexpr double kRate = 44100.0;
+    constexpr std::size_t kWindow = 44;  // 1 ms
+    const std::pair<float, double> cases[] = {{0.0f, 0.72}, {0.3f, 0.288}, {0.6f, 0.18}, {1.0f, 0.12}};
+    for (const auto& [value, period] : cases) {
+        const Stereo out = play([value = value](Instance& k) {
+            k->setParameter(17, 12.5f / 29.0f);  // "Piano"
+            k->setParameter(12, 1.0f);
+            k->setParameter(5, value);
+            k.noteOn(93);
+        }, 72000);
+        const float top = peak(out.left);
+        ASSERT_GT(top, 0.01f) << value;
+        std::vector<float> level;
+        for (std::size_t from = 0; from + kWindow <= out.left.size(); from += kWindow)
+            level.push_back(peak(out.left, from, from + kWindow));
+        // A restart: a window well above the one 3 ms before it.
+        std::vector<double> restarts;
+        for (std::size_t w = 3; w < level.size(); ++w)
+            if (level[w] > 0.1f * top && level[w] > 1.2f * level[w - 3] &&
+                (restarts.empty() || w * kWindow / kRate > restarts.back() + 0.01))
+                restarts.push_back(static_cast<double>(w * kWindow) / kRate);
+        ASSERT_GE(restarts.size(), 3u) << value;
+        const double interval = (restarts.back() - restarts.front()) / static_cast<double>(restarts.size() - 1);
+        EXPECT_NEAR(interval, 0.65 * period, 0.02 * 0.65 * period + 0.001) << value;
+    }
 }
 
 TEST(KestrinVstParameters, OnScreenKeysPlayNotesWithVelocity100) {
@@ -380,15 +442,19 @@ TEST(KestrinVstMidi, KeyDisplayNotesAreNotReportedToTheHost) {
     EXPECT_TRUE(k.host.automation().empty());
 }
 
-TEST(KestrinVstMidi, PitchBendCentreLeavesThePitch) {
+// The centre leaves the pitch; the ends (1.0 and -1.000122) bend three
+// semitones up and down.
+TEST(KestrinVstMidi, PitchBendCentreAndEnds) {
     const Stereo plain = play([](Instance& k) { k.noteOn(60); });
     const Stereo centre = play([](Instance& k) { k.midi(0, 0xE5, 0, 64); k.noteOn(60); });
-    const Stereo up = play([](Instance& k) { k.midi(0, 0xE0, 127, 127); k.noteOn(60); });
-    const Stereo down = play([](Instance& k) { k.midi(0, 0xE0, 0, 0); k.noteOn(60); });
     EXPECT_EQ(centre.left, plain.left);
-    EXPECT_NE(up.left, plain.left);
-    EXPECT_NE(down.left, plain.left);
-    EXPECT_NE(down.left, up.left);
+
+    const double reference = flutePitch([](Instance& k) { k.noteOn(69); });
+    ASSERT_GT(reference, 400.0);
+    const double up = flutePitch([](Instance& k) { k.midi(0, 0xE0, 127, 127); k.noteOn(69); });
+    const double down = flutePitch([](Instance& k) { k.midi(0, 0xE3, 0, 0); k.noteOn(69); });
+    EXPECT_NEAR(semitones(up / reference), 3.0, 0.05);
+    EXPECT_NEAR(semitones(down / reference), -3.0, 0.05);
 }
 
 // Channel pressure and the modulation wheel drive the effects whose switch
@@ -413,6 +479,22 @@ TEST(KestrinVstMidi, PressureAndModulationDriveSwitchedEffects) {
     EXPECT_EQ(bendSwitchOnly.left, plain.left);
     EXPECT_NE(pressureBend.left, plain.left);
     EXPECT_NE(wheelBend.left, plain.left);
+
+    // This build takes the square root of channel pressure: a quarter of the
+    // pressure bends as far as half of the wheel.
+    auto bendBy = [](uint8_t status, uint8_t d1, uint8_t d2) {
+        return flutePitch([=](Instance& k) {
+            k.controller(20, 127);
+            k.midi(0, status, d1, d2);
+            k.noteOn(69);
+        });
+    };
+    const double quarterPressure = bendBy(0xD0, 32, 0);
+    const double halfWheel = bendBy(0xB0, 1, 64);
+    const double halfPressure = bendBy(0xD0, 64, 0);
+    EXPECT_GT(semitones(halfWheel / flutePitch([](Instance& k) { k.noteOn(69); })), 0.5);
+    EXPECT_NEAR(semitones(quarterPressure / halfWheel), 0.0, 0.03);
+    EXPECT_GT(semitones(halfPressure / halfWheel), 0.2);
 }
 
 TEST(KestrinVstMidi, SustainHoldsAndAllNotesOffReleases) {

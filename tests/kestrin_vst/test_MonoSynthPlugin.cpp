@@ -234,10 +234,7 @@ TEST(KestrinVstPlugin, SampleRateKeepsThePitch) {
         k->setParameter(17, 4.5f / 29.0f);  // "Flute"
         k.noteOn(69);
         const Stereo out = k.render(static_cast<int>(rate));
-        int crossings = 0;
-        for (std::size_t i = out.left.size() / 2 + 1; i < out.left.size(); ++i)
-            if ((out.left[i - 1] < 0.0f) != (out.left[i] < 0.0f)) ++crossings;
-        return crossings / 0.5;
+        return crossingRate(out.left, out.left.size() / 2, rate);
     };
     const double base = crossingsPerSecond(44100.0);
     ASSERT_GT(base, 400.0);
