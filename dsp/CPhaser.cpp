@@ -17,9 +17,10 @@ void CPhaser::SetFrequencies(float rate_, float sampleRate_)
 
 void CPhaser::SetDepth(float d)
 {
+    // Not a number counts as 0, so one bad setting cannot poison the glide.
     if (d > 1.0f)
         depthTarget = 15.0f;
-    else if (d < 0.0f)
+    else if (!(d >= 0.0f))
         depthTarget = 0.0f;
     else
         depthTarget = d * 15.0f;

@@ -144,8 +144,9 @@ void CRotary::Rotary(float** in, float** out, int n, bool write)
         else
             wp = kHornRing - 1;
         // The ramps may overshoot their end points a little; clamping keeps
-        // the read inside the ring whatever the depth.
-        const double p = std::clamp((hornThrob + 1.0) * hornDepth + wp, 0.0, 2.0 * kHornRing - 1.0 - 1e-9);
+        // the read inside the ring whatever the depth (fmax also turns a
+        // position that is not a number into 0).
+        const double p = std::fmin(std::fmax((hornThrob + 1.0) * hornDepth + wp, 0.0), 2.0 * kHornRing - 1.0 - 1e-9);
         const int j = static_cast<int>(p);
         const double f = p - j;
         int j0 = j, j1 = j + 1;

@@ -17,8 +17,9 @@ void CVibrato::SetFrequencies(float rate_, float sampleRate_)
 }
 
 // Depths beyond the ring length only alias; holding them there keeps the
-// sweep's integer part representable.
-void CVibrato::SetDepth(float d) { depthTarget = std::clamp(d, -32.0f, 32.0f); }
+// sweep's integer part representable. Not a number counts as 0, so one bad
+// setting cannot poison the glide.
+void CVibrato::SetDepth(float d) { depthTarget = d == d ? std::clamp(d, -32.0f, 32.0f) : 0.0f; }
 
 void CVibrato::SetVibratoChorusSw(bool chorus) { chorusSw = chorus; }
 

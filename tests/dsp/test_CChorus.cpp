@@ -53,6 +53,7 @@ TEST(CChorus, ConstructionAndDepthSetting)
         {1.5f, 1.0},
         {0.0f, static_cast<double>(0.001f)},
         {-2.0f, static_cast<double>(0.001f)},  // a negative setting counts as 0
+        {std::nanf(""), static_cast<double>(0.001f)},  // and so does not a number
     };
     for (const Case& k : cases) {
         c.SetDepth(k.d);

@@ -50,6 +50,14 @@ TEST(CPhaser, ConstructionAndDepthSetting)
         p.SetDepth(k.d);
         EXPECT_FLOAT_EQ(p.depthTarget, k.target) << k.d;
     }
+    // A setting that is not a number counts as 0 and leaves the glide usable.
+    p.SetDepth(std::nanf(""));
+    EXPECT_EQ(p.depthTarget, 0.0f);
+    run(p, std::vector<float>(100, 0.5f), 100);
+    p.SetDepth(0.5f);
+    const std::vector<float> y = run(p, std::vector<float>(3000, 0.5f), 256);
+    for (float v : y) ASSERT_TRUE(std::isfinite(v));
+    EXPECT_GT(p.depth, 1.0f);
 }
 
 TEST(CPhaser, DepthZeroIsAStaticCombOf16Samples)

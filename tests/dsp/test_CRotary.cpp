@@ -177,6 +177,15 @@ TEST(CRotary, DeepHornAtHighRatesStaysInsideTheLine)
     }
 }
 
+// A horn depth that is not a number still reads inside the line.
+TEST(CRotary, HornDepthNotANumberStaysInsideTheLine)
+{
+    CRotary rot(44100.0f);
+    rot.setHiDepth(std::nanf(""));
+    const Stereo s = run(rot, sine(4000, 37.0), 256);
+    for (size_t i = 0; i < s.l.size(); ++i) ASSERT_TRUE(std::isfinite(s.l[i]) && std::isfinite(s.r[i])) << i;
+}
+
 // 2 sin(5340.7 / sr) reaches 1 at about 10.2 kHz; the filter must stay finite.
 TEST(CRotary, InputFilterStaysStableAtLowRates)
 {

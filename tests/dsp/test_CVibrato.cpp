@@ -237,6 +237,15 @@ TEST(CVibrato, HugeDepthStaysInsideTheRing)
         const Stereo s = run(v, x, 64);
         for (int i = 0; i < 3000; ++i) ASSERT_TRUE(std::isfinite(s.l[i]) && std::fabs(s.l[i]) < 100.0f) << depth;
     }
+    // A depth that is not a number counts as 0 and leaves the glide usable.
+    CVibrato v(6.8f, 44100.0f);
+    v.SetDepth(std::nanf(""));
+    EXPECT_EQ(v.depthTarget, 0.0f);
+    run(v, std::vector<float>(100, 0.5f), 100);
+    v.SetDepth(0.4f);
+    const Stereo s = run(v, std::vector<float>(3000, 0.5f), 256);
+    for (int i = 0; i < 3000; ++i) ASSERT_TRUE(std::isfinite(s.l[i]) && std::isfinite(s.r[i])) << i;
+    EXPECT_GT(v.depth, 0.2f);
 }
 
 TEST(CVibrato, EmptyBlockChangesNothing)
