@@ -102,8 +102,12 @@ class TestPlugin : public AudioEffectX {
 
   void getParameterName(int32_t, char* text) override { std::strcpy(text, longText.c_str()); }
   void getParameterLabel(int32_t, char* text) override { std::strcpy(text, longText.c_str()); }
+  // The last parameter's display is one of the over-long texts.
   void getParameterDisplay(int32_t index, char* text) override {
-    float2string(getParameter(index), text, static_cast<int32_t>(kScratchTextSize));
+    if (index == kParams - 1)
+      std::strcpy(text, longText.c_str());
+    else
+      float2string(getParameter(index), text, static_cast<int32_t>(kScratchTextSize));
   }
   void getProgramName(char* name) override { std::strcpy(name, longText.c_str()); }
   void setProgramName(char* name) override { programName = name; }

@@ -34,15 +34,16 @@ constexpr char kGuard = 0x5A;
 }  // namespace
 
 TEST_F(LayerTest, TextOpcodesNeverWritePastTheHostBuffer) {
-  struct Row { int32_t opcode; std::size_t capacity; };
+  struct Row { int32_t opcode; int32_t index; std::size_t capacity; };
   const Row rows[] = {
-      {effGetParamName, 9},       {effGetParamLabel, 9},     {effGetProgramName, 24},
-      {effGetProgramNameIndexed, 24}, {effGetEffectName, 32}, {effGetVendorString, 64},
-      {effGetProductString, 64}};
+      {effGetParamName, 0, 9},    {effGetParamLabel, 0, 9},
+      {effGetParamDisplay, TestPlugin::kParams - 1, 9},
+      {effGetProgramName, 0, 24}, {effGetProgramNameIndexed, 0, 24},
+      {effGetEffectName, 0, 32},  {effGetVendorString, 0, 64}, {effGetProductString, 0, 64}};
   for (const Row& row : rows) {
     char buffer[512];
     std::memset(buffer, kGuard, sizeof(buffer));
-    dispatch(effect, row.opcode, 0, 0, buffer);
+    dispatch(effect, row.opcode, row.index, 0, buffer);
     EXPECT_EQ(std::strlen(buffer), row.capacity - 1) << row.opcode;
     EXPECT_EQ(std::string(buffer), std::string(row.capacity - 1, 'x')) << row.opcode;
     for (std::size_t i = row.capacity; i < sizeof(buffer); ++i)
@@ -140,6 +141,47 @@ TEST_F(LayerTest, CloseDeletesThePlugin) {
   EXPECT_EQ(dispatch(effect, effClose), 1);
   plugin = nullptr;
   EXPECT_EQ(TestPlugin::live, before - 1);
+}
+
+// A plug-in that serves nothing beyond the base classes, as hosts meet it
+// while scanning: every opcode it does not serve answers 0 and leaves the
+// host's memory as it was.
+TEST(BarePlugin, UnservedOpcodesAnswerZeroAndWriteNothing) {
+  Host::reset();
+  AEffect* e = (new AudioEffectX(Host::callback, 1, 1))->getAeffect();
+  struct Row { int32_t opcode; int32_t index; intptr_t value; };
+  const Row rows[] = {
+      {effOpen, 0, 0},           {effMainsChanged, 0, 1},     {effMainsChanged, 0, 0},
+      {effGetVu, 0, 0},          {effEditOpen, 0, 0},         {effEditClose, 0, 0},
+      {effEditIdle, 0, 0},       {effIdentify, 0, 0},         {effGetChunk, 0, 0},
+      {effGetChunk, 1, 0},       {effSetChunk, 0, 16},        {effSetChunk, 1, 16},
+      {effProcessEvents, 0, 0},  {effString2Parameter, 0, 0}, {effGetProgramNameIndexed, 0, 0},
+      {effGetInputProperties, 0, 0}, {effGetOutputProperties, 0, 0},
+      {effGetPlugCategory, 0, 0}, {effSetSpeakerArrangement, 0, 0}, {effSetBypass, 0, 1},
+      {effGetEffectName, 0, 0},  {effGetVendorString, 0, 0},  {effGetProductString, 0, 0},
+      {effGetVendorVersion, 0, 0}, {effVendorSpecific, 1, 2},  {effCanDo, 0, 0},
+      {effGetTailSize, 0, 0},    {effGetParameterProperties, 0, 0}, {effKeysRequired, 0, 0},
+      {effEditKeyDown, 'a', 0},  {effEditKeyUp, 'a', 0},      {effSetEditKnobMode, 0, 2},
+      {effGetMidiProgramName, 0, 0}, {effGetMidiKeyName, 0, 0}, {effHasMidiProgramsChanged, 0, 0},
+      {effBeginSetProgram, 0, 0}, {effEndSetProgram, 0, 0},   {effGetSpeakerArrangement, 0, 0},
+      {effShellGetNextPlugin, 0, 0}, {effStartProcess, 0, 0}, {effStopProcess, 0, 0},
+      {effSetProcessPrecision, 0, 1}, {effGetNumMidiInputChannels, 0, 0},
+      {effGetNumMidiOutputChannels, 0, 0}, {80, 0, 0}, {-1, 0, 0}};
+  for (const Row& row : rows) {
+    // Terminated, so opcodes that read a text find its end.
+    char buffer[512];
+    std::memset(buffer, kGuard, sizeof(buffer));
+    buffer[sizeof(buffer) - 1] = 0;
+    EXPECT_EQ(dispatch(e, row.opcode, row.index, row.value, buffer), 0) << row.opcode;
+    for (std::size_t i = 0; i + 1 < sizeof(buffer); ++i)
+      ASSERT_EQ(buffer[i], kGuard) << "opcode " << row.opcode << " wrote byte " << i;
+  }
+  // Without an editor the rectangle pointer is cleared, never left dangling.
+  ERect* rect = reinterpret_cast<ERect*>(1);
+  EXPECT_EQ(dispatch(e, effEditGetRect, 0, 0, &rect), 0);
+  EXPECT_EQ(rect, nullptr);
+  EXPECT_TRUE(Host::automations().empty());
+  EXPECT_EQ(dispatch(e, effClose), 1);
 }
 
 TEST_F(LayerTest, HostParameterCallsReachThePlugin) {
