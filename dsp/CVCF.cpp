@@ -29,7 +29,7 @@ float CVCF::VCF(float x, float cutoff, float resonance)
     const float f = cutoff / halfSr;
     const float k = 3.6f * f + (-1.6f * f) * f - 1.0f;
     const float p = (1.0f + k) * 0.5f;
-    const float scale = static_cast<float>(std::exp(static_cast<double>(1.0f - p) * 1.3862489461898804));
+    const float scale = static_cast<float>(std::exp((1.0 - static_cast<double>(p)) * 1.3862489461898804));
     const float r = resonance * scale;
 
     const float in = (x - r * y4) + kVsa;

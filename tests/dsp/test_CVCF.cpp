@@ -92,6 +92,25 @@ TEST(CVCF, CutoffAtHalfTheRateFollowsTheCoefficientFormulas)
     EXPECT_NEAR(out2, raw4 - raw4 * raw4 * raw4 / 6.0f, 1e-5);
 }
 
+TEST(CVCF, FeedbackScaleIsFormedInDoublePrecision)
+{
+    // After an impulse the next input is -r * y4 + vsa, with
+    // r = resonance * exp((1 - p) * 1.3862489461898804) and 1 - p taken in
+    // double precision (in single precision r is one step off at many cutoffs).
+    const float sr = 44100.0f;
+    for (float cutoff = 2000.0f; cutoff <= 20000.0f; cutoff += 7.0f) {
+        CVCF v(sr);
+        v.VCF(1.0f, cutoff, 0.99f);
+        const float y4 = v.y4;
+        v.VCF(0.0f, cutoff, 0.99f);
+        const float f = cutoff / (sr * 0.5f);
+        const float k = 3.6f * f + (-1.6f * f) * f - 1.0f;
+        const float p = (1.0f + k) * 0.5f;
+        const float scale = static_cast<float>(std::exp((1.0 - static_cast<double>(p)) * 1.3862489461898804));
+        ASSERT_EQ(v.oldx, (0.0f - 0.99f * scale * y4) + kVsa) << cutoff;
+    }
+}
+
 TEST(CVCF, ResonanceRaisesTheCutoffAndLowersTheBass)
 {
     const float flat = sineGain(44100.0f, 1000.0f, 1000.0f, 0.0f);
@@ -173,9 +192,8 @@ TEST(CVCF, SilenceAndAllRatesStayClean)
         const int silence = (sr == 44100.0f) ? 44100 * 120 : static_cast<int>(sr) * 2;
         for (int i = 0; i < silence; ++i) {
             v.VCF(0.0f, 200.0f, 0.5f);
-            ASSERT_TRUE(std::fpclassify(v.y4) != FP_SUBNORMAL && std::fpclassify(v.y1) != FP_SUBNORMAL &&
-                        std::fpclassify(v.oldy3) != FP_SUBNORMAL)
-                << sr << " @" << i;
+            for (float s : {v.y1, v.y2, v.y3, v.y4, v.oldx, v.oldy1, v.oldy2, v.oldy3})
+                ASSERT_NE(std::fpclassify(s), FP_SUBNORMAL) << sr << " @" << i;
         }
         EXPECT_TRUE(statesFinite(v));
     }
