@@ -422,6 +422,9 @@ void KestrinXtproc::allNoteOff()
     eventHead = 0;
     eventCount = 0;
     stackTop = 0;
+    // Entry 0 may hold the unused start delay of a key that was never the
+    // top; it must not hold back the gate-off or the next note.
+    stackDelay[0] = 0;
     gate = false;
     changed = true;
 }
@@ -812,7 +815,7 @@ void KestrinXtproc::doProcess(float* out0, float* out1, int n, int replacing)
         }
 
         // 4. Silence.
-        if (!renderGate && ampEnvSum < 0.0001f) {
+        if (!renderGate && ampEnvSum < 0.0001) {
             if (replacing) {
                 out0[s] = 0.0f;
                 out1[s] = 0.0f;

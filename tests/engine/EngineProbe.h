@@ -80,6 +80,7 @@ struct KestrinXtprocProbe {
     double bendDownIncrement() const { return e.bendDownIncrement; }
     double levelSmoothed() const { return e.levelSmoothed; }
     float ampEnvSum() const { return e.ampEnvSum; }
+    void setAmpEnvSum(float v) { e.ampEnvSum = v; }
     float arLevel() const { return e.arEnv->level; }
     float adsrLevel() const { return e.adsrEnv->level; }
     bool adsrInAttack() const { return e.adsrEnv->stage == CADSR_EG::kAttack; }

@@ -146,6 +146,30 @@ TEST(NoteStack, ReleaseCancelsStaleStartDelayOfNewTop)
     EXPECT_EQ(p.topDelay(), 0);
 }
 
+// All notes off closes the gate at the next sample even when entry 0 holds
+// the start delay of a key that was inserted below the top; a key pressed
+// afterwards starts at its own sample.
+TEST(NoteStack, AllNotesOffIgnoresUnusedStartDelay)
+{
+    KestrinXtproc e;
+    KestrinXtprocProbe p(e);
+    playable(e);
+    e.setNotePriority(1);
+    e.noteOn(64, 100, 0);
+    render(e, 64);
+    e.noteOn(60, 100, 300);  // high rule: below the top, at entry 0
+    ASSERT_EQ(p.top(), 64);
+    render(e, 1);
+    e.allNoteOff();
+    render(e, 1);
+    EXPECT_FALSE(p.renderGate());
+    e.noteOn(62, 100, 0);
+    render(e, 1);
+    EXPECT_TRUE(p.renderGate());
+    EXPECT_EQ(p.top(), 62);
+    EXPECT_DOUBLE_EQ(p.targetIncrement(), p.octaveFactor() * p.noteIncrement(62));
+}
+
 // The stack has room for 127 held keys; a 128th distinct key is ignored
 // rather than written past the end.
 TEST(NoteStack, KeyBeyondTheStackIsIgnored)

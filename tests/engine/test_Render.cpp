@@ -188,6 +188,32 @@ TEST(Render, FallsSilentAfterRelease)
     for (float x : tail) ASSERT_EQ(x, 0.0f);
 }
 
+// With the gate closed, the voice falls silent once the amplifier envelopes
+// of the last sounding sample sum to less than 0.0001 (compared in double
+// precision: the float nearest 0.0001 lies just below it).
+TEST(Render, SilenceThreshold)
+{
+    const struct {
+        float sum;
+        bool silent;
+    } cases[] = {{0.0001f, true}, {std::nextafter(0.0001f, 1.0f), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sum);
+        KestrinXtproc e;
+        KestrinXtprocProbe p(e);
+        playable(e);
+        render(e, 1);
+        p.setAmpEnvSum(c.sum);
+        render(e, 1);
+        // A silent sample leaves the sum alone; a sounding one recomputes it
+        // from the envelopes.
+        if (c.silent)
+            EXPECT_EQ(p.ampEnvSum(), c.sum);
+        else
+            EXPECT_NE(p.ampEnvSum(), c.sum);
+    }
+}
+
 // Far more events than one block normally holds: nothing is lost out of
 // order, nothing crashes, the keys end up released.
 TEST(Render, EventFloodStaysConsistent)
