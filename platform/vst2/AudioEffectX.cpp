@@ -109,7 +109,9 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
       VstKeyCode key{};
       key.character = index;
       key.virt = static_cast<unsigned char>(value);
-      key.modifier = static_cast<unsigned char>(static_cast<int32_t>(opt));
+      // The modifiers arrive as a float; one that is no key-modifier value
+      // (not finite, negative, too large) counts as none.
+      key.modifier = opt >= 0.0f && opt < 256.0f ? static_cast<unsigned char>(opt) : 0;
       const bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
       return used ? 1 : 0;
     }

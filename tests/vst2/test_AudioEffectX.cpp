@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "TestHost.h"
 
@@ -286,6 +287,31 @@ TEST_F(LayerTest, EditorSetsTheFlagAndDiesWithThePlugin) {
   dispatch(effect, effClose);
   plugin = nullptr;
   EXPECT_EQ(CountingEditor::live, before);
+}
+
+namespace {
+class KeyEditor : public AEffEditor {
+ public:
+  using AEffEditor::AEffEditor;
+  std::vector<VstKeyCode> keys;
+  bool onKeyDown(VstKeyCode& key) override { keys.push_back(key); return true; }
+  bool onKeyUp(VstKeyCode& key) override { keys.push_back(key); return false; }
+};
+}  // namespace
+
+TEST_F(LayerTest, EditorKeysCarryCharacterKeyAndModifiers) {
+  auto* editor = new KeyEditor(plugin);
+  EXPECT_EQ(dispatch(effect, effEditKeyDown, 'a', 3, nullptr, 4.0f), 1);
+  EXPECT_EQ(dispatch(effect, effEditKeyUp, 'a', 3, nullptr, 4.0f), 0);
+  // Modifier values no host means are read as none.
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), 1.0e30f, -3.0f,
+                    std::numeric_limits<float>::infinity()})
+    dispatch(effect, effEditKeyDown, 'b', 0, nullptr, bad);
+  ASSERT_EQ(editor->keys.size(), 6u);
+  EXPECT_EQ(editor->keys[0].character, 'a');
+  EXPECT_EQ(editor->keys[0].virt, 3);
+  EXPECT_EQ(editor->keys[0].modifier, 4);
+  for (std::size_t i = 2; i < editor->keys.size(); ++i) EXPECT_EQ(editor->keys[i].modifier, 0) << i;
 }
 
 TEST(NumberText, Long2String) {
