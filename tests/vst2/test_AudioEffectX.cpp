@@ -314,6 +314,61 @@ TEST_F(LayerTest, EditorKeysCarryCharacterKeyAndModifiers) {
   for (std::size_t i = 2; i < editor->keys.size(); ++i) EXPECT_EQ(editor->keys[i].modifier, 0) << i;
 }
 
+namespace {
+class ChunkPlugin : public AudioEffectX {
+ public:
+  explicit ChunkPlugin(audioMasterCallback m) : AudioEffectX(m, 2, 1) { programsAreChunks(); }
+  char state[12] = "bank-state";
+  bool lastGetPreset = false, lastSetPreset = false;
+  int32_t lastSetSize = -1;
+  void* lastSetData = nullptr;
+  int32_t getChunk(void** data, bool isPreset) override {
+    lastGetPreset = isPreset;
+    *data = state;
+    return isPreset ? 4 : static_cast<int32_t>(sizeof(state));
+  }
+  int32_t setChunk(void* data, int32_t byteSize, bool isPreset) override {
+    lastSetData = data;
+    lastSetSize = byteSize;
+    lastSetPreset = isPreset;
+    return 1;
+  }
+};
+}  // namespace
+
+// Chunk opcodes: index 0 is the bank, 1 one program; the data pointer goes
+// through ptr, the size of a chunk to load through value.
+TEST(ChunkOpcodes, IndexSelectsBankOrProgramAndValueCarriesTheSize) {
+  Host::reset();
+  auto* plugin = new ChunkPlugin(Host::callback);
+  AEffect* e = plugin->getAeffect();
+  EXPECT_TRUE(e->flags & effFlagsProgramChunks);
+
+  void* data = nullptr;
+  EXPECT_EQ(dispatch(e, effGetChunk, 0, 0, &data), static_cast<intptr_t>(sizeof(plugin->state)));
+  EXPECT_FALSE(plugin->lastGetPreset);
+  EXPECT_EQ(data, plugin->state);
+  EXPECT_EQ(dispatch(e, effGetChunk, 1, 0, &data), 4);
+  EXPECT_TRUE(plugin->lastGetPreset);
+
+  char incoming[40] = {};
+  EXPECT_EQ(dispatch(e, effSetChunk, 1, sizeof(incoming), incoming), 1);
+  EXPECT_EQ(plugin->lastSetData, incoming);
+  EXPECT_EQ(plugin->lastSetSize, 40);
+  EXPECT_TRUE(plugin->lastSetPreset);
+  EXPECT_EQ(dispatch(e, effSetChunk, 0, 8, incoming), 1);
+  EXPECT_FALSE(plugin->lastSetPreset);
+
+  // No data pointer, or a size that is negative or beyond 32 bits: refused.
+  plugin->lastSetSize = -1;
+  EXPECT_EQ(dispatch(e, effGetChunk, 0, 0, nullptr), 0);
+  EXPECT_EQ(dispatch(e, effSetChunk, 0, 8, nullptr), 0);
+  EXPECT_EQ(dispatch(e, effSetChunk, 0, -8, incoming), 0);
+  EXPECT_EQ(dispatch(e, effSetChunk, 0, intptr_t{1} << 33, incoming), 0);
+  EXPECT_EQ(plugin->lastSetSize, -1);
+  dispatch(e, effClose);
+}
+
 TEST(NumberText, Long2String) {
   struct Row { int32_t value; const char* text; };
   const Row rows[] = {{2, "      2"}, {-15, "    -15"}, {9999999, "9999999"},
