@@ -20,6 +20,24 @@ inline int tapIndex(int k, int n, bool wrap)
     }
     return (k >= 0 && k < n) ? k : -1;
 }
+
+// The 2h taps around pos, from in[i0 + h] down to in[i0 - h + 1], summed in
+// single precision; term(u, x) weights the sample x at distance u. Positions
+// so far outside that no tap can land in the input give 0 straight away.
+template <class Term>
+float sumTaps(double pos, int n, const float* in, bool wrap, int h, Term term)
+{
+    if (n <= 0 || !(pos > -(static_cast<double>(n) + h + 1) && pos < 2.0 * n + h + 1)) return 0.0f;
+    const int i0 = static_cast<int>(pos);
+    const double frac = pos - i0;
+    float sum = 0.0f;
+    for (int j = -h; j < h; ++j) {
+        const int k = tapIndex(i0 - j, n, wrap);
+        if (k < 0) continue;
+        sum += term(j + frac, in[k]);
+    }
+    return sum;
+}
 }  // namespace
 
 CResampling::CResampling(int taps) : halfWidth(taps / 2), table(new (std::nothrow) float[kTableSize + 1])
@@ -45,24 +63,12 @@ CResampling::~CResampling() = default;
 
 float CResampling::sampleComputeSinc(double pos, int n, const float* in, bool wrap) const
 {
-    if (n <= 0 || !std::isfinite(pos)) return 0.0f;
-    const int h = halfWidth;
-    const int i0 = static_cast<int>(pos);
-    const double frac = pos - i0;
-    float sum = 0.0f;
-    for (int j = -h; j < h; ++j) {
-        const int k = tapIndex(i0 - j, n, wrap);
-        if (k < 0) continue;
-        const double u = j + frac;
-        if (u == 0.0) {
-            sum += in[k];
-        } else {
-            const float s = static_cast<float>(std::sin(kPi * u));
-            const float d = static_cast<float>(kPi * u);
-            sum += s * in[k] / d;
-        }
-    }
-    return sum;
+    return sumTaps(pos, n, in, wrap, halfWidth, [](double u, float x) {
+        if (u == 0.0) return x;
+        const float s = static_cast<float>(std::sin(kPi * u));
+        const float d = static_cast<float>(kPi * u);
+        return s * x / d;
+    });
 }
 
 void CResampling::resamplingAll(int nIn, int nOut, const float* in, float* out, bool wrap) const
@@ -76,21 +82,15 @@ void CResampling::resamplingAll(int nIn, int nOut, const float* in, float* out, 
 float CResampling::sampleComputeSincFast(double pos, int n, const float* in, bool wrap) const
 {
     const int h = halfWidth;
-    if (!table || n <= 0 || h <= 0 || !std::isfinite(pos)) return 0.0f;
-    const int i0 = static_cast<int>(pos);
-    const double frac = pos - i0;
-    float sum = 0.0f;
-    for (int j = -h; j < h; ++j) {
-        const int k = tapIndex(i0 - j, n, wrap);
-        if (k < 0) continue;
-        const double u = j + frac;
-        const double t = u * 256.0 / h;
-        const int m = static_cast<int>(t);
-        if (m < -256 || m > 256) continue;
-        const float w = table[m + 256] + static_cast<float>(t - m) * (table[m + 257] - table[m + 256]);
-        sum += w * in[k];
-    }
-    return sum;
+    if (!table || h <= 0) return 0.0f;
+    const float* t = table.get();
+    return sumTaps(pos, n, in, wrap, h, [t, h](double u, float x) {
+        const double pt = u * 256.0 / h;
+        const int m = static_cast<int>(pt);
+        if (m < -256 || m > 256) return 0.0f;
+        const float w = t[m + 256] + static_cast<float>(pt - m) * (t[m + 257] - t[m + 256]);
+        return w * x;
+    });
 }
 
 float CResampling::sinc(double t) const

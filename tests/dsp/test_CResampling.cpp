@@ -117,6 +117,25 @@ TEST(CResampling, WrapOffDropsTapsWithoutRenormalising)
     EXPECT_EQ(CResampling(1).sampleComputeSinc(3.25, 32, ones.data(), true), 0.0f);
 }
 
+TEST(CResampling, PositionsOutsideTheInput)
+{
+    // With wrap on, a position one length further reads the same taps;
+    // positions no tap can reach from the input, or not numbers, give 0.
+    const std::vector<float> in = testSignal(32);
+    for (int taps : {15, 31}) {
+        CResampling rs(taps);
+        for (double pos : {7.5, 10.25, 16.0})
+            EXPECT_EQ(rs.sampleComputeSinc(pos + 32, 32, in.data(), true), rs.sampleComputeSinc(pos, 32, in.data(), true))
+                << taps << " @" << pos;
+        for (double pos : {1.0e12, -1.0e12, 1.0e300, -1.0e300, HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+            for (bool wrap : {false, true}) {
+                EXPECT_EQ(rs.sampleComputeSinc(pos, 32, in.data(), wrap), 0.0f) << pos;
+                EXPECT_EQ(rs.sampleComputeSincFast(pos, 32, in.data(), wrap), 0.0f) << pos;
+            }
+        }
+    }
+}
+
 TEST(CResampling, LinearReader)
 {
     const float in[4] = {1.0f, 2.0f, 4.0f, 8.0f};
@@ -127,6 +146,9 @@ TEST(CResampling, LinearReader)
         {3.5, false, 4.0f},   // fades to zero after the last sample
         {3.5, true, 4.5f},    // leads back to the first
         {3.0, false, 8.0f},
+        // Outside the input: a periodic input is read one period on, any
+        // other is silent.
+        {5.5, true, 3.0f}, {-0.5, true, 4.5f}, {4.0, false, 0.0f}, {-1.0, false, 0.0f},
     };
     for (const Case& k : cases)
         EXPECT_FLOAT_EQ(rs.sampleComputeLinear(k.pos, 4, in, k.wrap), k.expect) << k.pos << " " << k.wrap;
