@@ -30,8 +30,16 @@ struct Input {
 };
 const Input kInput;
 
-void perSample(benchmark::State& state)
+// Runs step(i) for the 256 frames of every iteration and sums its results,
+// so that nothing is optimised away.
+template <class Step>
+void runFrames(benchmark::State& state, Step step)
 {
+    for (auto _ : state) {
+        decltype(step(0)) acc{};
+        for (int i = 0; i < kFrames; ++i) acc += step(i);
+        benchmark::DoNotOptimize(acc);
+    }
     state.counters["per_sample"] =
         benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -40,24 +48,14 @@ void perSample(benchmark::State& state)
 static void BM_CHPFilter(benchmark::State& state)
 {
     CHPFilter hp(1000.0f, kRate);
-    for (auto _ : state) {
-        float acc = 0.0f;
-        for (int i = 0; i < kFrames; ++i) acc += hp.HP_filter(kInput.x[i]);
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int i) { return hp.HP_filter(kInput.x[i]); });
 }
 BENCHMARK(BM_CHPFilter);
 
 static void BM_CLPFilter(benchmark::State& state)
 {
     CLPFilter lp(5000.0f, kRate);
-    for (auto _ : state) {
-        double acc = 0.0;
-        for (int i = 0; i < kFrames; ++i) acc += lp.LP_filter(kInput.x[i]);
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int i) { return lp.LP_filter(kInput.x[i]); });
 }
 BENCHMARK(BM_CLPFilter);
 
@@ -67,16 +65,11 @@ static void BM_CResampling_Linear(benchmark::State& state)
     float table[1024];
     for (int i = 0; i < 1024; ++i) table[i] = static_cast<float>(i) / 512.0f - 1.0f;
     double pos = 0.0;
-    for (auto _ : state) {
-        float acc = 0.0f;
-        for (int i = 0; i < kFrames; ++i) {
-            pos += 10.2;
-            if (pos >= 1024.0) pos -= 1024.0;
-            acc += rs.sampleComputeLinear(pos, 1024, table, true);
-        }
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int) {
+        pos += 10.2;
+        if (pos >= 1024.0) pos -= 1024.0;
+        return rs.sampleComputeLinear(pos, 1024, table, true);
+    });
 }
 BENCHMARK(BM_CResampling_Linear);
 
@@ -86,39 +79,25 @@ static void BM_CVCO(benchmark::State& state)
     vco.resetPulseWaveform();
     vco.setPulseWaveform(64, 0, 32);
     const double inc = 1024.0 * 440.0 / kRate;
-    for (auto _ : state) {
-        float acc = 0.0f, saw, pulse;
-        for (int i = 0; i < kFrames; ++i) {
-            vco.VCO_Saw_Pulse(inc, kInput.x[i], true, &saw, &pulse);
-            acc += saw + pulse;
-        }
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int i) {
+        float saw, pulse;
+        vco.VCO_Saw_Pulse(inc, kInput.x[i], true, &saw, &pulse);
+        return saw + pulse;
+    });
 }
 BENCHMARK(BM_CVCO);
 
 static void BM_CVCF(benchmark::State& state)
 {
     CVCF vcf(kRate);
-    for (auto _ : state) {
-        float acc = 0.0f;
-        for (int i = 0; i < kFrames; ++i) acc += vcf.VCF(kInput.x[i], 800.0f + 2000.0f * kInput.x[i], 0.7f);
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int i) { return vcf.VCF(kInput.x[i], 800.0f + 2000.0f * kInput.x[i], 0.7f); });
 }
 BENCHMARK(BM_CVCF);
 
 static void BM_CVCA(benchmark::State& state)
 {
     CVCA vca;
-    for (auto _ : state) {
-        double acc = 0.0;
-        for (int i = 0; i < kFrames; ++i) acc += vca.VCA(kInput.x[i], 0.0, 2.5f);
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int i) { return vca.VCA(kInput.x[i], 0.0, 2.5f); });
 }
 BENCHMARK(BM_CVCA);
 
@@ -131,15 +110,10 @@ static void BM_CADSR_EG(benchmark::State& state)
     env.setRelease(0.5f);
     env.setSR(4.0f);
     long n = 0;
-    for (auto _ : state) {
-        float acc = 0.0f;
-        for (int i = 0; i < kFrames; ++i, ++n) {
-            const long t = n % 44100;
-            acc += env.ADSR_EG(t < 30000, t == 0, false);
-        }
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int) {
+        const long t = n++ % 44100;
+        return env.ADSR_EG(t < 30000, t == 0, false);
+    });
 }
 BENCHMARK(BM_CADSR_EG);
 
@@ -149,12 +123,7 @@ static void BM_CAR_EG(benchmark::State& state)
     env.setAttack(0.005f);
     env.setRelease(0.2f);
     long n = 0;
-    for (auto _ : state) {
-        float acc = 0.0f;
-        for (int i = 0; i < kFrames; ++i, ++n) acc += env.AR_EG(n % 44100 < 30000, false);
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int) { return env.AR_EG(n++ % 44100 < 30000, false); });
 }
 BENCHMARK(BM_CAR_EG);
 
@@ -164,26 +133,16 @@ static void BM_CLFO(benchmark::State& state)
     lfo.SetRate(0.2f);
     lfo.SetInitialDly(0.0f);
     const unsigned char shape = static_cast<unsigned char>(state.range(0));
-    for (auto _ : state) {
-        double acc = 0.0;
-        for (int i = 0; i < kFrames; ++i) {
-            bool restart = false;
-            acc += lfo.LFO(shape, &restart);
-        }
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int) {
+        bool restart = false;
+        return lfo.LFO(shape, &restart);
+    });
 }
 BENCHMARK(BM_CLFO)->Arg(0)->Arg(1);  // cosine, triangle
 
 static void BM_CResonator(benchmark::State& state)
 {
     CResonator res(344.0f, 4680.0f, 0.78f, kRate);
-    for (auto _ : state) {
-        float acc = 0.0f;
-        for (int i = 0; i < kFrames; ++i) acc += res.Resonator(kInput.x[i]);
-        benchmark::DoNotOptimize(acc);
-    }
-    perSample(state);
+    runFrames(state, [&](int i) { return res.Resonator(kInput.x[i]); });
 }
 BENCHMARK(BM_CResonator);
