@@ -4,38 +4,23 @@
 #include <vector>
 
 #include "CChorus.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
-struct Stereo {
-    std::vector<float> l, r;
-};
-
 Stereo run(CChorus& c, const std::vector<float>& left, int block, float rightValue = 0.0f)
 {
-    const int n = static_cast<int>(left.size());
-    std::vector<float> right(left.size(), rightValue);
-    Stereo s{std::vector<float>(n), std::vector<float>(n)};
-    for (int pos = 0; pos < n; pos += block) {
-        float* in[2] = {const_cast<float*>(left.data()) + pos, right.data() + pos};
-        float* out[2] = {s.l.data() + pos, s.r.data() + pos};
-        c.Chorus(in, out, std::min(block, n - pos));
-    }
-    return s;
+    return runBlocks(left, std::vector<float>(left.size(), rightValue), block,
+                     [&](float** in, float** out, int m) { c.Chorus(in, out, m); });
 }
 
 // A slow sawtooth: linear interpolation on it is exact, so an output reveals
 // the sum of its two tap delays.
 constexpr int kRampPeriod = 8192;
 constexpr float kSlope = 1.0f / kRampPeriod;
-std::vector<float> ramp(int n)
-{
-    std::vector<float> x(n);
-    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(i % kRampPeriod) * kSlope;
-    return x;
-}
+std::vector<float> ramp(int n) { return sawtooth(n, kRampPeriod); }
 
 }  // namespace
 
@@ -175,11 +160,6 @@ TEST(CChorus, InPlaceAndBlockSizeGiveTheSameOutput)
 
 class CChorusRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // The line holds only the last 256 inputs, so two seconds of silence cover
 // every state it can reach.
 TEST_P(CChorusRates, FiniteAndNormalInSilenceAfterABurst)
@@ -188,22 +168,9 @@ TEST_P(CChorusRates, FiniteAndNormalInSilenceAfterABurst)
     CChorus c(6.8f, 44100.0f);
     c.SetFrequencies(1.21f, sr);
     c.SetDepth(1.0f);
-    const int block = 512;
-    std::vector<float> l(block), r(block);
-    float* io[2] = {l.data(), r.data()};
-    unsigned seed = 3;
-    const long total = static_cast<long>(sr) * 2;
-    for (long done = 0; done < total; done += block) {
-        const bool burst = done < static_cast<long>(sr / 2);
-        for (int i = 0; i < block; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 8.0f : 0.0f;
-            r[i] = l[i];
-        }
-        c.Chorus(io, io, block);
-        int bad = 0;
-        for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
-        ASSERT_EQ(bad, 0);
+    for (BurstThenSilence feed(sr, 2, 512, 8.0f, 3, RightInput::SameAsLeft); feed.next();) {
+        c.Chorus(feed.io(), feed.io(), feed.block());
+        ASSERT_EQ(feed.abnormalOutputs(), 0) << "at " << feed.time() << " s";
     }
     for (double v : c.ring) EXPECT_EQ(v, 0.0);
 }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "CDelay.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
@@ -185,11 +188,6 @@ TEST(CDelay, BlockSizeDoesNotChangeOutput)
 
 class CDelayRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // Long feedback tail after a burst: ring values flush to zero instead of
 // decaying through the denormal range, well within a minute (after which
 // nothing can change).
@@ -200,27 +198,16 @@ TEST_P(CDelayRates, TailFlushesToZeroWithoutDenormals)
     d.SetDepth(1.0f);
     d.SetFeedback(0.95f);
     d.SetRate(0.99f);  // about 10 ms
-    const int block = 512;
-    std::vector<float> l(block), r(block);
-    float* io[2] = {l.data(), r.data()};
-    unsigned seed = 8;
-    const long total = static_cast<long>(sr) * 60;
-    for (long done = 0; done < total; done += block) {
-        const bool burst = done < static_cast<long>(sr / 2);
-        for (int i = 0; i < block; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 4.0f : 0.0f;
-            r[i] = -l[i];
-        }
+    for (BurstThenSilence feed(sr, 60, 512, 4.0f, 8, RightInput::Negated); feed.next();) {
         const int p0 = d.position;
-        d.Delay(io, io, block);
-        int bad = 0;
-        for (int i = 0; i < block; ++i) {
+        d.Delay(feed.io(), feed.io(), feed.block());
+        int bad = feed.abnormalOutputs();
+        for (int i = 0; i < feed.block(); ++i) {
             const int p = (p0 + i) % d.length;
-            bad += abnormal(l[i]) + abnormal(r[i]) + abnormal(d.leftRing[p]) + abnormal(d.rightRing[p]);
+            bad += abnormal(d.leftRing[p]) + abnormal(d.rightRing[p]);
         }
-        ASSERT_EQ(bad, 0) << "at " << done / sr << " s";
-        if (!burst && (done / block) % 32 == 0) {
+        ASSERT_EQ(bad, 0) << "at " << feed.time() << " s";
+        if (!feed.inBurst() && (feed.done() / feed.block()) % 32 == 0) {
             bool silent = true;
             for (int i = 0; i < d.maxLength && silent; ++i) silent = d.leftRing[i] == 0.0f && d.rightRing[i] == 0.0f;
             if (silent) break;

@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "COverdrive.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
@@ -163,11 +166,6 @@ TEST(COverdrive, BlockSizeDoesNotChangeOutput)
 
 class COverdriveRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // Darkest tone: the filter decays slowest, by 2.5 % per sample; long blocks
 // of silence must reach exact zero instead of running through denormals
 // (after which silence stays exactly zero for the rest of the minute).
@@ -179,23 +177,10 @@ TEST_P(COverdriveRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
     od.setParameter(0, 1.0f);
     od.setParameter(1, 0.0f);
     od.setParameter(2, 1.0f);
-    const int block = 8192;
-    std::vector<float> l(block), r(block);
-    float* io[2] = {l.data(), r.data()};
-    const long total = static_cast<long>(sr) * 60;
-    unsigned seed = 7;
-    for (long done = 0; done < total; done += block) {
-        const bool burst = done < static_cast<long>(sr / 2);
-        for (int i = 0; i < block; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 20.0f : 0.0f;
-            r[i] = -l[i];
-        }
-        od.Overdrive(io, io, block);
-        int bad = 0;
-        for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
-        ASSERT_EQ(bad, 0) << "at " << done / sr << " s";
-        if (!burst && od.stateL == 0.0f && od.stateR == 0.0f) break;
+    for (BurstThenSilence feed(sr, 60, 8192, 20.0f, 7, RightInput::Negated); feed.next();) {
+        od.Overdrive(feed.io(), feed.io(), feed.block());
+        ASSERT_EQ(feed.abnormalOutputs(), 0) << "at " << feed.time() << " s";
+        if (!feed.inBurst() && od.stateL == 0.0f && od.stateR == 0.0f) break;
     }
     EXPECT_EQ(od.stateL, 0.0f);
     EXPECT_EQ(od.stateR, 0.0f);

@@ -4,31 +4,19 @@
 #include <vector>
 
 #include "CPhaser.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-std::vector<float> run(CPhaser& p, const std::vector<float>& left, int block, float rightValue = 0.0f,
-                       std::vector<float>* rightOut = nullptr)
+// Both outputs carry the same signal; returns the left one.
+std::vector<float> run(CPhaser& p, const std::vector<float>& left, int block, float rightValue = 0.0f)
 {
-    const int n = static_cast<int>(left.size());
-    std::vector<float> right(n, rightValue), l(n), r(n);
-    for (int pos = 0; pos < n; pos += block) {
-        float* in[2] = {const_cast<float*>(left.data()) + pos, right.data() + pos};
-        float* out[2] = {l.data() + pos, r.data() + pos};
-        p.Phaser(in, out, std::min(block, n - pos));
-    }
-    for (int i = 0; i < n; ++i) EXPECT_EQ(l[i], r[i]);
-    if (rightOut) *rightOut = r;
-    return l;
-}
-
-std::vector<float> sine(int n, double freq, double sr)
-{
-    std::vector<float> x(n);
-    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(std::sin(2.0 * kPi * freq * i / sr));
-    return x;
+    const Stereo s = runBlocks(left, std::vector<float>(left.size(), rightValue), block,
+                               [&](float** in, float** out, int m) { p.Phaser(in, out, m); });
+    EXPECT_EQ(s.l, s.r);
+    return s.l;
 }
 
 double peak(const std::vector<float>& y, int from)
@@ -64,12 +52,7 @@ TEST(CPhaser, DepthZeroIsAStaticCombOf16Samples)
 {
     CPhaser p(0.3f, 44100.0f);
     const int n = 2000;
-    std::vector<float> x(n);
-    unsigned seed = 1;
-    for (float& v : x) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-    }
+    const std::vector<float> x = noiseBlock(n, 1);
     const std::vector<float> y = run(p, x, 128);
     for (int i = 0; i < n; ++i) ASSERT_EQ(y[i], x[i] + (i >= 16 ? x[i - 16] : 0.0f)) << i;
     // A constant input of 1 settles at 2.
@@ -118,8 +101,7 @@ TEST(CPhaser, NotchSweepsWithTheSine)
     p.depth = 15.0f;
     const int period = 4096, n = 60000;
     const float slope = 1.0f / period;
-    std::vector<float> x(n);
-    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(i % period) * slope;
+    const std::vector<float> x = sawtooth(n, period);
     const std::vector<float> y = run(p, x, 256);
     double lowestNotch = 1e9, highestNotch = 0.0;
     for (int i = 40; i < n; ++i) {
@@ -182,11 +164,6 @@ TEST(CPhaser, InPlaceAndBlockSizeGiveTheSameOutput)
 
 class CPhaserRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // The line holds only the last 32 inputs, so two seconds of silence cover
 // every state it can reach.
 TEST_P(CPhaserRates, FiniteAndNormalInSilenceAfterABurst)
@@ -195,21 +172,9 @@ TEST_P(CPhaserRates, FiniteAndNormalInSilenceAfterABurst)
     CPhaser p(0.3f, 44100.0f);
     p.SetFrequencies(1.21f, sr);
     p.SetDepth(1.0f);
-    const int block = 512;
-    std::vector<float> l(block), r(block);
-    float* io[2] = {l.data(), r.data()};
-    unsigned seed = 3;
-    const long total = static_cast<long>(sr) * 2;
-    for (long done = 0; done < total; done += block) {
-        const bool burst = done < static_cast<long>(sr / 2);
-        for (int i = 0; i < block; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 8.0f : 0.0f;
-        }
-        p.Phaser(io, io, block);
-        int bad = 0;
-        for (int i = 0; i < block; ++i) bad += abnormal(l[i]);
-        ASSERT_EQ(bad, 0);
+    for (BurstThenSilence feed(sr, 2, 512, 8.0f, 3, RightInput::Silent); feed.next();) {
+        p.Phaser(feed.io(), feed.io(), feed.block());
+        ASSERT_EQ(feed.abnormalOutputs(), 0) << "at " << feed.time() << " s";
     }
     for (float v : p.ring) EXPECT_EQ(v, 0.0f);
 }

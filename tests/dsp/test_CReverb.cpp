@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "CReverb.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
@@ -26,20 +29,9 @@ void prepare(CReverb& rv, float depth, float size = 1.0f, float filter = 1.0f)
     setSizeAndFilter(rv, size, filter);
 }
 
-struct Stereo {
-    std::vector<float> l, r;
-};
-
 Stereo run(CReverb& rv, const std::vector<float>& l, const std::vector<float>& r, int block)
 {
-    const int n = static_cast<int>(l.size());
-    Stereo s{std::vector<float>(n), std::vector<float>(n)};
-    for (int pos = 0; pos < n; pos += block) {
-        float* in[2] = {const_cast<float*>(l.data()) + pos, const_cast<float*>(r.data()) + pos};
-        float* out[2] = {s.l.data() + pos, s.r.data() + pos};
-        rv.Reverb(in, out, std::min(block, n - pos));
-    }
-    return s;
+    return runBlocks(l, r, block, [&](float** in, float** out, int m) { rv.Reverb(in, out, m); });
 }
 
 int firstNonZero(const std::vector<float>& v, int from)
@@ -47,12 +39,6 @@ int firstNonZero(const std::vector<float>& v, int from)
     for (int i = from; i < static_cast<int>(v.size()); ++i)
         if (v[i] != 0.0f) return i;
     return -1;
-}
-
-float noise(unsigned& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    return static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
 }
 
 }  // namespace
@@ -276,11 +262,6 @@ TEST(CReverb, SingleChannelFormsDoNotProcess)
 
 class CReverbRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // A loud burst, then silence: the tail must reach exact zero within a minute
 // without passing through denormals on the way (once the ring is all zeros
 // nothing can change any more).
@@ -290,28 +271,17 @@ TEST_P(CReverbRates, TailFlushesToZeroWithoutDenormals)
     CReverb rv(44100.0f);
     rv.SetFrequencies(sr);
     prepare(rv, 1.0f, 1.0f, 1.0f);
-    const int block = 512;
-    std::vector<float> l(block), r(block);
-    float* io[2] = {l.data(), r.data()};
-    unsigned seed = 13;
-    const long total = static_cast<long>(sr) * 60;
-    const long burst = static_cast<long>(sr / 2);
     long zeroAt = -1;
-    for (long done = 0; done < total && zeroAt < 0; done += block) {
-        for (int i = 0; i < block; ++i) {
-            l[i] = done < burst ? noise(seed) * 4.0f : 0.0f;
-            r[i] = done < burst ? noise(seed) * 4.0f : 0.0f;
-        }
+    for (BurstThenSilence feed(sr, 60, 512, 4.0f, 13, RightInput::OwnNoise); zeroAt < 0 && feed.next();) {
         const int w0 = rv.writeIndex;
-        rv.Reverb(io, io, block);
-        int bad = 0;
-        for (int i = 0; i < block; ++i)
-            bad += abnormal(l[i]) + abnormal(r[i]) + abnormal(rv.ring[(w0 + i) & CReverb::kRingMask]);
-        ASSERT_EQ(bad, 0) << "at " << done / sr << " s";
-        if (done > burst && (done / block) % 64 == 0) {
+        rv.Reverb(feed.io(), feed.io(), feed.block());
+        int bad = feed.abnormalOutputs();
+        for (int i = 0; i < feed.block(); ++i) bad += abnormal(rv.ring[(w0 + i) & CReverb::kRingMask]);
+        ASSERT_EQ(bad, 0) << "at " << feed.time() << " s";
+        if (!feed.inBurst() && (feed.done() / feed.block()) % 64 == 0) {
             bool silent = true;
             for (int i = 0; i < CReverb::kRingSize && silent; ++i) silent = rv.ring[i] == 0.0f;
-            if (silent) zeroAt = done;
+            if (silent) zeroAt = feed.done();
         }
     }
     EXPECT_GE(zeroAt, 0) << "tail still running after a minute";

@@ -4,32 +4,22 @@
 #include <vector>
 
 #include "CRotary.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-
-struct Stereo {
-    std::vector<float> l, r;
-};
-
+// The same signal on both inputs.
 Stereo run(CRotary& rot, const std::vector<float>& x, int block, bool write = true)
 {
-    const int n = static_cast<int>(x.size());
-    Stereo s{std::vector<float>(n, 0.0f), std::vector<float>(n, 0.0f)};
-    for (int pos = 0; pos < n; pos += block) {
-        float* in[2] = {const_cast<float*>(x.data()) + pos, const_cast<float*>(x.data()) + pos};
-        float* out[2] = {s.l.data() + pos, s.r.data() + pos};
-        rot.Rotary(in, out, std::min(block, n - pos), write);
-    }
-    return s;
+    return runBlocks(x, x, block, [&](float** in, float** out, int m) { rot.Rotary(in, out, m, write); });
 }
 
-std::vector<float> sine(int n, double periodSamples, double amp = 0.5)
+// A sine of the given period in samples, at half scale unless told.
+std::vector<float> tone(int n, double periodSamples, double amp = 0.5)
 {
-    std::vector<float> x(n);
-    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(amp * std::sin(2.0 * kPi * i / periodSamples));
-    return x;
+    return signal_test::sine(n, 1.0, periodSamples, amp);
 }
 
 // Settings applied and both rotors already at their target speed.
@@ -169,7 +159,7 @@ TEST(CRotary, DeepHornAtHighRatesStaysInsideTheLine)
         rot.setHiDepth(1.0f);
         rot.setHiThrob(1.0f);
         rot.setSpeedAdj(1.0f);
-        const Stereo s = run(rot, sine(static_cast<int>(sr / 2), sr / 3000.0, 1.0), 256);
+        const Stereo s = run(rot, tone(static_cast<int>(sr / 2), sr / 3000.0, 1.0), 256);
         for (size_t i = 0; i < s.l.size(); ++i) {
             ASSERT_TRUE(std::isfinite(s.l[i]) && std::isfinite(s.r[i])) << sr;
             ASSERT_LT(std::fabs(s.l[i]), 10.0f);
@@ -182,7 +172,7 @@ TEST(CRotary, HornDepthNotANumberStaysInsideTheLine)
 {
     CRotary rot(44100.0f);
     rot.setHiDepth(std::nanf(""));
-    const Stereo s = run(rot, sine(4000, 37.0), 256);
+    const Stereo s = run(rot, tone(4000, 37.0), 256);
     for (size_t i = 0; i < s.l.size(); ++i) ASSERT_TRUE(std::isfinite(s.l[i]) && std::isfinite(s.r[i])) << i;
 }
 
@@ -194,12 +184,7 @@ TEST(CRotary, InputFilterStaysStableAtLowRates)
         rot.updateRotary();
         EXPECT_LT(rot.inCoeff, 1.0f) << sr;
         EXPECT_TRUE(std::isfinite(rot.inFeedback)) << sr;
-        std::vector<float> x(static_cast<int>(sr) * 2);
-        unsigned seed = 1;
-        for (float& v : x) {
-            seed = seed * 1664525u + 1013904223u;
-            v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-        }
+        const std::vector<float> x = noiseBlock(static_cast<int>(sr) * 2, 1);
         const Stereo s = run(rot, x, 512);
         for (size_t i = 0; i < s.l.size(); ++i)
             ASSERT_TRUE(std::isfinite(s.l[i]) && std::fabs(s.l[i]) < 1e3f) << sr << " at " << i;
@@ -233,7 +218,7 @@ TEST(CRotary, EmptyBlockChangesNothing)
 {
     CRotary rot(44100.0f);
     spunUp(rot);
-    run(rot, sine(100, 20.0), 100);
+    run(rot, tone(100, 20.0), 100);
     const double angle = rot.hornAngle;
     const int wp = rot.hornWritePos;
     float* none[2] = {nullptr, nullptr};
@@ -282,7 +267,7 @@ TEST(CRotary, SettersMarkDirtyAndTheNextBlockUpdatesOnce)
 
 TEST(CRotary, WriteFalseKeepsOutputsButAdvancesState)
 {
-    const std::vector<float> x = sine(5000, 37.0);
+    const std::vector<float> x = tone(5000, 37.0);
     CRotary a(44100.0f), b(44100.0f);
     std::vector<float> keepL(5000, 3.0f), keepR(5000, -3.0f);
     for (int pos = 0; pos < 5000; pos += 500) {
@@ -297,7 +282,7 @@ TEST(CRotary, WriteFalseKeepsOutputsButAdvancesState)
     EXPECT_EQ(a.in2, b.in2);
     EXPECT_EQ(a.hornWritePos, b.hornWritePos);
     for (int i = 0; i < CRotary::kHornRing; ++i) ASSERT_EQ(a.hornLine[i], b.hornLine[i]);
-    const std::vector<float> more = sine(2000, 53.0);
+    const std::vector<float> more = tone(2000, 53.0);
     const Stereo sa = run(a, more, 400), sb = run(b, more, 400);
     EXPECT_EQ(sa.l, sb.l);
     EXPECT_EQ(sa.r, sb.r);
@@ -349,6 +334,22 @@ public:
 // Horn turns per second for blocks of 330 samples: 352 rotor steps per block.
 double hornHz(int fast) { return (fast ? 6.4 : 0.66) * 352.0 / 330.0; }
 
+// A spun-up horn-only rotary at 44100 Hz on a tone of `period` samples, in
+// blocks of 330: its output, the demodulated rotor part and its horn depth.
+struct HornRun {
+    Stereo out;
+    Demod wet;
+    double hornDepth;
+};
+HornRun hornRun(int fast, float hiThrob, float hiDepth, int period, double seconds)
+{
+    HornOnlyRotary rot(44100.0f, fast, hiThrob, hiDepth);
+    spunUp(rot);
+    const std::vector<float> x = tone(static_cast<int>(44100.0 * seconds), period);
+    const Stereo s = run(rot, x, 330);
+    return {s, demodulate(wet(s, x), period, 4096), rot.hornDepth};
+}
+
 // Horn throb: the level of a treble tone swings once per horn turn by
 // 0.9 x hiThrob^2 around its mean.
 TEST(CRotary, AmplitudeModulationAtSlowAndFast)
@@ -356,21 +357,12 @@ TEST(CRotary, AmplitudeModulationAtSlowAndFast)
     const float sr = 44100.0f;
     const int period = 16;  // 2756 Hz tone
     for (int fast : {0, 1}) {
-        HornOnlyRotary rot(sr, fast, 0.6f, 0.0f);
-        spunUp(rot);
-        const double seconds = fast ? 2.0 : 6.0;
-        const std::vector<float> x = sine(static_cast<int>(sr * seconds), period);
-        const Stereo s = run(rot, x, 330);
-        EXPECT_EQ(s.l, s.r);  // no panning
-        const Demod d = demodulate(wet(s, x), period, 4096);
-        EXPECT_NEAR(crossingRate(d.amp) * sr / period, hornHz(fast), 0.02 * hornHz(fast)) << "fast " << fast;
-        EXPECT_NEAR(modulationDepth(d.amp), 0.9 * 0.36, 0.02) << "fast " << fast;
+        const HornRun h = hornRun(fast, 0.6f, 0.0f, period, fast ? 2.0 : 6.0);
+        EXPECT_EQ(h.out.l, h.out.r);  // no panning
+        EXPECT_NEAR(crossingRate(h.wet.amp) * sr / period, hornHz(fast), 0.02 * hornHz(fast)) << "fast " << fast;
+        EXPECT_NEAR(modulationDepth(h.wet.amp), 0.9 * 0.36, 0.02) << "fast " << fast;
     }
-    HornOnlyRotary rot(sr, 1, 0.0f, 0.0f);
-    spunUp(rot);
-    const std::vector<float> x = sine(44100, period);
-    const Stereo s = run(rot, x, 330);
-    EXPECT_LT(modulationDepth(demodulate(wet(s, x), period, 4096).amp), 1e-3);
+    EXPECT_LT(modulationDepth(hornRun(1, 0.0f, 0.0f, period, 1.0).wet.amp), 1e-3);
 }
 
 // Doppler: the horn signal plus its copy delayed by d samples has the phase
@@ -384,12 +376,8 @@ TEST(CRotary, DopplerModulationAtSlowAndFast)
     const double omega = 2.0 * kPi / period;
     double step[2];
     for (int fast : {0, 1}) {
-        HornOnlyRotary rot(sr, fast, 0.0f, 0.7f);
-        spunUp(rot);
-        const double seconds = fast ? 2.0 : 6.0;
-        const std::vector<float> x = sine(static_cast<int>(sr * seconds), period);
-        const Stereo s = run(rot, x, 330);
-        const Demod d = demodulate(wet(s, x), period, 4096);
+        const HornRun h = hornRun(fast, 0.0f, 0.7f, period, fast ? 2.0 : 6.0);
+        const Demod& d = h.wet;
         std::vector<double> delay(d.phase.size());
         double unwrapped = d.phase[0];
         for (size_t i = 0; i < d.phase.size(); ++i) {
@@ -397,18 +385,14 @@ TEST(CRotary, DopplerModulationAtSlowAndFast)
             delay[i] = -2.0 * unwrapped / omega;
         }
         const auto [lo, hi] = std::minmax_element(delay.begin(), delay.end());
-        EXPECT_NEAR(*hi - *lo, 2.0 * rot.hornDepth, 0.02 * 2.0 * rot.hornDepth) << "fast " << fast;
-        EXPECT_NEAR(2.0 * rot.hornDepth, 56.86, 0.01);
+        EXPECT_NEAR(*hi - *lo, 2.0 * h.hornDepth, 0.02 * 2.0 * h.hornDepth) << "fast " << fast;
+        EXPECT_NEAR(2.0 * h.hornDepth, 56.86, 0.01);
         EXPECT_NEAR(crossingRate(delay) * sr / period, hornHz(fast), 0.03 * hornHz(fast)) << "fast " << fast;
         step[fast] = maxPhaseStep(d.phase);
     }
     EXPECT_NEAR(step[1] / step[0], 6.4 / 0.66, 0.1 * 6.4 / 0.66);
 
-    HornOnlyRotary still(sr, 1, 0.0f, 0.0f);
-    spunUp(still);
-    const std::vector<float> x = sine(44100, period);
-    const Stereo s = run(still, x, 330);
-    EXPECT_LT(maxPhaseStep(demodulate(wet(s, x), period, 4096).phase), 1e-5);
+    EXPECT_LT(maxPhaseStep(hornRun(1, 0.0f, 0.0f, period, 1.0).wet.phase), 1e-5);
 }
 
 // Slow to fast: each update moves the speed toward the target by 1 - inertia;
@@ -437,7 +421,7 @@ TEST(CRotary, AccelerationFromSlowToFast)
     HornOnlyRotary heard(sr, 0, 0.6f, 0.0f);
     spunUp(heard);
     heard.setSpeed(1);
-    const std::vector<float> x = sine(44100 * 6, 16);
+    const std::vector<float> x = tone(44100 * 6, 16);
     const Stereo s = run(heard, x, 330);
     const Demod d = demodulate(wet(s, x), 16, 0);
     const int perSecond = 44100 / 16;
@@ -449,12 +433,6 @@ TEST(CRotary, AccelerationFromSlowToFast)
 }
 
 class CRotaryRates : public ::testing::TestWithParam<float> {};
-
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-bool abnormal(double v) { return !(std::isnormal(v) || v == 0.0); }
-}  // namespace
 
 // A loud burst, then silence in short and in long blocks. The filters settle
 // within a second (the input filter into a limit cycle near 1e-10, the
@@ -468,23 +446,12 @@ TEST_P(CRotaryRates, FiniteAndNormalInLongSilenceAfterABurst)
     rot.setHiDepth(1.0f);
     const long seconds = sr > 100000.0f ? 5 : 20;
     for (int block : {256, 8192}) {
-        std::vector<float> l(block), r(block);
-        float* io[2] = {l.data(), r.data()};
-        unsigned seed = 17;
-        const long total = static_cast<long>(sr) * seconds;
-        for (long done = 0; done < total; done += block) {
-            const bool burst = done < static_cast<long>(sr / 2);
-            for (int i = 0; i < block; ++i) {
-                seed = seed * 1664525u + 1013904223u;
-                l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 4.0f : 0.0f;
-                r[i] = l[i];
-            }
-            rot.Rotary(io, io, block, true);
-            int bad = 0;
-            for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
+        for (BurstThenSilence feed(sr, seconds, block, 4.0f, 17, RightInput::SameAsLeft); feed.next();) {
+            rot.Rotary(feed.io(), feed.io(), block, true);
+            int bad = feed.abnormalOutputs();
             for (double v : {rot.lp1, rot.lp2, rot.in1, rot.in2}) bad += abnormal(v);
             for (int i = 0; i < CRotary::kHornRing; i += 7) bad += abnormal(rot.hornLine[i]);
-            ASSERT_EQ(bad, 0) << "block " << block << " at " << done / sr << " s";
+            ASSERT_EQ(bad, 0) << "block " << block << " at " << feed.time() << " s";
         }
     }
 }

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "CThreeBandEq.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 enum class Band { Low, Mid, High };
 
@@ -74,12 +75,7 @@ TEST(CThreeBandEq, ConstructionAndSetters)
 TEST(CThreeBandEq, UnityGainsDelayByThreeSamples)
 {
     CThreeBandEq eq(44100.0f), bassEq(44100.0f);
-    std::vector<float> x(5000);
-    unsigned seed = 2;
-    for (float& v : x) {
-        seed = seed * 1664525u + 1013904223u;
-        v = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
-    }
+    const std::vector<float> x = noiseBlock(5000, 2);
     for (int i = 0; i < 5000; ++i) {
         const float y = eq.do_3band(x[i]);
         const float b = bassEq.bass(x[i]);
@@ -174,11 +170,6 @@ TEST(CThreeBandEq, RetuningKeepsTheState)
 
 class CThreeBandEqRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // vsa keeps the cascades at a small offset instead of letting them decay
 // into denormals; once they sit still nothing changes for the rest of the
 // minute.
@@ -198,11 +189,7 @@ TEST_P(CThreeBandEqRates, FiniteAndNormalOverAMinuteOfSilenceAfterABurst)
     int bad = 0;
     float lastLow = -1.0f, lastHigh = -1.0f, lastBass = -1.0f;
     for (long i = 0; i < total; ++i) {
-        float x = 0.0f;
-        if (i < burst) {
-            seed = seed * 1664525u + 1013904223u;
-            x = (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 8.0f;
-        }
+        const float x = i < burst ? noise(seed) * 8.0f : 0.0f;
         const float y = eq.do_3band(x), b = bassEq.bass(x);
         bad += abnormal(y) + abnormal(b);
         if (i > burst && i % 4096 == 0) {

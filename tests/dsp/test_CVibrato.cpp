@@ -4,40 +4,24 @@
 #include <vector>
 
 #include "CVibrato.h"
+#include "SignalTestSupport.h"
+
+using namespace signal_test;
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-
 // Runs the effect over `left` in blocks of `block` frames; returns both outputs.
-struct Stereo {
-    std::vector<float> l, r;
-};
-
 Stereo run(CVibrato& v, const std::vector<float>& left, int block, float rightValue = 0.0f)
 {
-    const int n = static_cast<int>(left.size());
-    std::vector<float> right(left.size(), rightValue);
-    Stereo s{std::vector<float>(left.size()), std::vector<float>(left.size())};
-    for (int pos = 0; pos < n; pos += block) {
-        const int m = std::min(block, n - pos);
-        float* in[2] = {const_cast<float*>(left.data()) + pos, right.data() + pos};
-        float* out[2] = {s.l.data() + pos, s.r.data() + pos};
-        v.Vibrato(in, out, m);
-    }
-    return s;
+    return runBlocks(left, std::vector<float>(left.size(), rightValue), block,
+                     [&](float** in, float** out, int m) { v.Vibrato(in, out, m); });
 }
 
 // A slow sawtooth: linear interpolation on it is exact, so the output
 // reveals the instantaneous delay as (ramp - output) / slope.
 constexpr int kRampPeriod = 4096;
 constexpr float kSlope = 1.0f / kRampPeriod;
-std::vector<float> ramp(int n)
-{
-    std::vector<float> x(n);
-    for (int i = 0; i < n; ++i) x[i] = static_cast<float>(i % kRampPeriod) * kSlope;
-    return x;
-}
+std::vector<float> ramp(int n) { return sawtooth(n, kRampPeriod); }
 
 }  // namespace
 
@@ -261,11 +245,6 @@ TEST(CVibrato, EmptyBlockChangesNothing)
 
 class CVibratoRates : public ::testing::TestWithParam<float> {};
 
-namespace {
-// Neither finite-and-normal nor exactly zero.
-bool abnormal(float v) { return !(std::isnormal(v) || v == 0.0f); }
-}  // namespace
-
 // The line holds only the last 32 inputs, so two seconds of silence cover
 // every state it can reach.
 TEST_P(CVibratoRates, FiniteAndNormalInSilenceAfterABurst)
@@ -275,22 +254,9 @@ TEST_P(CVibratoRates, FiniteAndNormalInSilenceAfterABurst)
     v.SetFrequencies(6.8f, sr);
     v.SetDepth(0.6f);
     v.SetVibratoChorusSw(true);
-    const int block = 512;
-    std::vector<float> l(block), r(block);
-    float* in[2] = {l.data(), r.data()};
-    const long total = static_cast<long>(sr) * 2;
-    unsigned seed = 1;
-    for (long done = 0; done < total; done += block) {
-        const bool burst = done < static_cast<long>(sr / 2);
-        for (int i = 0; i < block; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            l[i] = burst ? (static_cast<float>(seed >> 8) / 8388608.0f - 1.0f) * 8.0f : 0.0f;
-            r[i] = l[i];
-        }
-        v.Vibrato(in, in, block);
-        int bad = 0;
-        for (int i = 0; i < block; ++i) bad += abnormal(l[i]) + abnormal(r[i]);
-        ASSERT_EQ(bad, 0);
+    for (BurstThenSilence feed(sr, 2, 512, 8.0f, 1, RightInput::SameAsLeft); feed.next();) {
+        v.Vibrato(feed.io(), feed.io(), feed.block());
+        ASSERT_EQ(feed.abnormalOutputs(), 0) << "at " << feed.time() << " s";
     }
     for (double s : v.ring) EXPECT_EQ(s, 0.0);
     EXPECT_NE(std::fpclassify(v.depth), FP_SUBNORMAL);
