@@ -84,6 +84,11 @@ TEST(CADSR_EG, DecayFromTheAttackPeakToTheSustain)
     CADSR_EG s(44100.0f);
     setTimes(s, {0.01f, 0.1f, 0.5f, 0.2f, 2.0f});
     attackLength(s);
+    // One sample: first the approach to the sustain, then the SR loss.
+    const float peak = s.level;
+    float expect = peak - (peak - 0.5f) / 4410.0f;
+    expect = expect - expect / 88200.0f;
+    ASSERT_EQ(s.ADSR_EG(true, false, false), expect);
     float prev = s.level;
     for (int i = 0; i < 44100 * 3; ++i) {
         level = s.ADSR_EG(true, false, false);
@@ -91,6 +96,11 @@ TEST(CADSR_EG, DecayFromTheAttackPeakToTheSustain)
         prev = level;
     }
     EXPECT_LT(level, 0.5f * std::exp(-1.0f));
+    // The release loses its 1/N first, then the SR share.
+    const float held = s.level;
+    expect = held - held / 8820.0f;
+    expect = expect - expect / 88200.0f;
+    EXPECT_EQ(s.ADSR_EG(false, false, false), expect);
 }
 
 TEST(CADSR_EG, GatesRetriggerAndHold)
