@@ -625,11 +625,7 @@ void KestrinXtproc::setAftertouch(float v)
     if (bad(v)) return;
     if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
         const float s = std::sqrt(v > 0.0f ? v : 0.0f);
-        if (pitchBendEffectSw) setPitchBendEffect(s);
-        if (wowEffectSw || brillianceEffectSw) setWowEffect(s);
-        if (growlEffectSw) setGrowlEffect(s);
-        if (volumeEffectSw) setVolumeEffect(s);
-        if (vibratoEffectSw) setVibratoEffect(s * 0.635f);
+        setSwitchedEffects(s, s * 0.635f);
     } else {
         setModulationWheel(v);
     }
@@ -638,17 +634,16 @@ void KestrinXtproc::setAftertouch(float v)
 void KestrinXtproc::setModulationWheel(float v)
 {
     if (bad(v)) return;
-    if (pitchBendEffectSw) {
-        bendEffect = v * effectAmount;
-        bendSum = pitchBender + bendEffect;
-    }
-    if (wowEffectSw || brillianceEffectSw) wowBrillianceEffect = (v * effectAmount) * 2.0f;
-    if (growlEffectSw) growlEffect = v * effectAmount;
-    if (volumeEffectSw) {
-        volumeEffect = (v * effectAmount) * 3.0f;
-        setMainLevel();
-    }
-    if (vibratoEffectSw) vibratoEffect = (v / 1.574803113937378f) * effectAmount;
+    setSwitchedEffects(v, v / 1.574803113937378f);
+}
+
+void KestrinXtproc::setSwitchedEffects(float v, float vibrato)
+{
+    if (pitchBendEffectSw) setPitchBendEffect(v);
+    if (wowEffectSw || brillianceEffectSw) setWowEffect(v);
+    if (growlEffectSw) setGrowlEffect(v);
+    if (volumeEffectSw) setVolumeEffect(v);
+    if (vibratoEffectSw) setVibratoEffect(vibrato);
 }
 
 // ---------------------------------------------------------------------------

@@ -130,6 +130,10 @@ private:
     void runDueEvents();
     void applyChange(float cutoffTarget);
 
+    // Aftertouch and modulation wheel: v to every effect whose switch is on,
+    // vibrato to the vibrato effect.
+    void setSwitchedEffects(float v, float vibrato);
+
     // Voice.
     void envelopeReset();
     void setWaveform();
