@@ -35,17 +35,6 @@ int threeWay(float v) {
     return 2;
 }
 
-// Copies src into dst, at most size - 1 characters, always terminated.
-void copyBounded(char* dst, std::size_t size, const char* src) {
-    if (size == 0) return;
-    std::size_t n = 0;
-    while (n + 1 < size && src[n] != '\0') {
-        dst[n] = src[n];
-        ++n;
-    }
-    dst[n] = '\0';
-}
-
 // The program whose values setProgram is applying on this thread.
 struct ApplyingProgram {
     const MonoSynthPlugin* owner = nullptr;
@@ -256,28 +245,28 @@ void MonoSynthPlugin::getProgramName(char* name) {
     if (std::strcmp(stored, "Init") == 0) {
         char numbered[MonoSynthProgram::kNameSize + 16];
         std::snprintf(numbered, sizeof numbered, "%s %d", stored, static_cast<int>(p + 1));
-        copyBounded(name, kVstProgNameCapacity, numbered);
+        vst2::copyText(name, numbered, kVstProgNameCapacity);
     } else {
-        copyBounded(name, kVstProgNameCapacity, stored);
+        vst2::copyText(name, stored, kVstProgNameCapacity);
     }
 }
 
 bool MonoSynthPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
     if (!programs || text == nullptr || index < 0 || index >= kNumPrograms) return false;
-    copyBounded(text, kVstProgNameCapacity, programs[index].getName());
+    vst2::copyText(text, programs[index].getName(), kVstProgNameCapacity);
     return true;
 }
 
 void MonoSynthPlugin::getParameterLabel(int32_t index, char* label) {
     if (label == nullptr) return;
     const char* text = index == kNotePriority ? "Note" : index == kOctave ? "Octave" : ".";
-    copyBounded(label, kParamTextSize, text);
+    vst2::copyText(label, text, kParamTextSize);
 }
 
 void MonoSynthPlugin::getParameterName(int32_t index, char* text) {
     if (text == nullptr) return;
     if (index >= 0 && index < kNumParams && kParamNames[index] != nullptr)
-        copyBounded(text, kParamTextSize, kParamNames[index]);
+        vst2::copyText(text, kParamNames[index], kParamTextSize);
     else
         std::snprintf(text, kParamTextSize, "Param%d", static_cast<int>(index));
 }
@@ -290,15 +279,15 @@ void MonoSynthPlugin::getParameterDisplay(int32_t index, char* text) {
     if (index <= kVibratoRepeat) {
         float2string(v, text, static_cast<int32_t>(kParamTextSize));
     } else if (index <= kLegato) {
-        copyBounded(text, kParamTextSize, switchOn(v) ? "On" : "Off");
+        vst2::copyText(text, switchOn(v) ? "On" : "Off", kParamTextSize);
     } else if (index == kNotePriority) {
         static constexpr const char* kNames[3] = {"Low", "High", "Last"};
-        copyBounded(text, kParamTextSize, kNames[threeWay(v)]);
+        vst2::copyText(text, kNames[threeWay(v)], kParamTextSize);
     } else if (index == kOctave) {
         static constexpr const char* kNames[3] = {"-1", "Normal", "+1"};
-        copyBounded(text, kParamTextSize, kNames[threeWay(v)]);
+        vst2::copyText(text, kNames[threeWay(v)], kParamTextSize);
     } else {
-        copyBounded(text, kParamTextSize, KestrinXtproc::voiceName(selectedVoice()));
+        vst2::copyText(text, KestrinXtproc::voiceName(selectedVoice()), kParamTextSize);
     }
 }
 
@@ -426,7 +415,7 @@ bool MonoSynthPlugin::getProductString(char* text) { return getEffectName(text);
 
 bool MonoSynthPlugin::getVendorString(char* text) {
     if (text == nullptr) return false;
-    copyBounded(text, kVstVendorStrCapacity, "Quenlace");
+    vst2::copyText(text, "Quenlace", kVstVendorStrCapacity);
     return true;
 }
 
