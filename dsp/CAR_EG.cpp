@@ -3,17 +3,7 @@
 #include <cmath>
 
 #include "BuildVariant.h"
-
-namespace {
-// A stage is at least one sample long: zero samples would divide by zero,
-// and less than half a sample would make the approach overshoot and grow.
-inline float stageSamples(float seconds, float rate)
-{
-    const float n = seconds * rate;
-    if (!(n >= 1.0f)) return 1.0f;
-    return (n <= 3.0e38f) ? n : 3.0e38f;
-}
-}  // namespace
+#include "EnvelopeStage.h"
 
 CAR_EG::CAR_EG(float sr) : attack(0.0f), release(0.0f)
 {
