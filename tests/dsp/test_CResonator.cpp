@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CResonator.h"
+#include "SignalTestSupport.h"
 
 namespace {
 constexpr float kVsa = 1.0f / 65535.0f;
@@ -103,10 +104,9 @@ TEST(CResonator, CentreStaysBelowASixthOfTheRate)
             CResonator r(fm.centre, fm.highPass, fm.resonance, sr);
             ASSERT_LT(r.f, 1.0f) << fm.centre << " at " << sr;
             ASSERT_TRUE(std::isfinite(r.fb));
-            unsigned noise = 1;
+            unsigned seed = 1;
             for (int i = 0; i < 20000; ++i) {
-                noise = noise * 1664525u + 1013904223u;
-                const float x = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+                const float x = signal_test::noise(seed);
                 ASSERT_LT(std::fabs(r.Resonator(x)), 1000.0f) << fm.centre << " at " << sr << " @" << i;
             }
         }
