@@ -268,6 +268,12 @@ class TestSynth : public SynthBase {
   }
 
   TestPart& part(int index) { return parts[static_cast<std::size_t>(index)]; }
+  // Part 0, with every other part moved to channel 16 so that only part 0
+  // takes the notes a test sends on its channel.
+  TestPart& firstPartAlone() {
+    for (int p = 1; p < opts.parts; ++p) part(p).setChannel(15);
+    return part(0);
+  }
   TestVoice& voice(int index) { return voices[static_cast<std::size_t>(index)]; }
 
   std::array<TestVoice, kMaxVoices> voices;

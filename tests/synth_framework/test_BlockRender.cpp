@@ -25,8 +25,7 @@ class RenderPitch : public ::testing::TestWithParam<PitchCase> {};
 TEST_P(RenderPitch, KeyFromNoteAndTransposesBentBetweenTableEntries) {
   const PitchCase& c = GetParam();
   TestSynth synth({.voices = 2, .parts = c.parts});
-  for (int p = 1; p < c.parts; ++p) synth.part(p).setChannel(15);
-  TestPart& part = synth.part(0);
+  TestPart& part = synth.firstPartAlone();
   part.setOctave(c.octave);
   part.setSemitone(c.semitone);
   part.setPitchBend(c.bend);

@@ -25,8 +25,7 @@ class NoteRoutingTable : public ::testing::TestWithParam<RoutingCase> {};
 TEST_P(NoteRoutingTable, ChannelKeyRangeAndKeyTest) {
   const RoutingCase& c = GetParam();
   TestSynth synth({.voices = 4, .parts = c.parts});
-  for (int i = 1; i < c.parts; ++i) synth.part(i).setChannel(15);
-  TestPart& part = synth.part(0);
+  TestPart& part = synth.firstPartAlone();
   part.setChannel(c.partChannel);
   part.setLowKey(c.low);
   part.setHighKey(c.high);
