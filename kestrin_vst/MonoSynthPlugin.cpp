@@ -357,9 +357,7 @@ void MonoSynthPlugin::handleMidi(const VstMidiEvent& event) {
 void MonoSynthPlugin::handleController(int controller, int value) {
     const float v = static_cast<float>(value) * kOneOver127;
     auto sendVoice = [this] {
-        const int voice = bankFlag.load(std::memory_order_relaxed) * 15 +
-                          buttonIndex.load(std::memory_order_relaxed);
-        setParameterAutomated(kVoice, static_cast<float>(voice + 1) * kOneOver30);
+        setParameterAutomated(kVoice, static_cast<float>(selectedVoice() + 1) * kOneOver30);
     };
     switch (controller) {
         case 1: engine->setModulationWheel(v); break;
