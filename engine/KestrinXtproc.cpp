@@ -366,18 +366,23 @@ void KestrinXtproc::queueEvent(bool on, unsigned char note, int delta)
     ++eventCount;
 }
 
+void KestrinXtproc::applyNextEvent()
+{
+    const PendingEvent e = eventQueue[eventHead];
+    eventHead = (eventHead + 1) % kEventQueueSize;
+    --eventCount;
+    if (e.on)
+        applyNoteOn(e.note, 0);
+    else
+        applyNoteOff(e.note);
+}
+
 void KestrinXtproc::flushEvents()
 {
     // Only reached when the queue overflows: apply everything in order now.
     while (eventCount > 0) {
-        const PendingEvent e = eventQueue[eventHead];
-        eventHead = (eventHead + 1) % kEventQueueSize;
-        --eventCount;
         stackDelay[stackTop] = 0;
-        if (e.on)
-            applyNoteOn(e.note, 0);
-        else
-            applyNoteOff(e.note);
+        applyNextEvent();
     }
 }
 
@@ -386,15 +391,8 @@ void KestrinXtproc::runDueEvents()
     // A change that opens the gate is rendered before the next event is
     // applied, so a note-off never lands on the sample of the start it ends.
     while (eventCount > 0 && eventQueue[eventHead].due <= renderClock && !(changed && gate)
-           && stackDelay[stackTop] <= 0) {
-        const PendingEvent e = eventQueue[eventHead];
-        eventHead = (eventHead + 1) % kEventQueueSize;
-        --eventCount;
-        if (e.on)
-            applyNoteOn(e.note, 0);
-        else
-            applyNoteOff(e.note);
-    }
+           && stackDelay[stackTop] <= 0)
+        applyNextEvent();
 }
 
 void KestrinXtproc::noteOn(unsigned char note, unsigned char /*velocity*/, int delta)

@@ -126,6 +126,8 @@ private:
     void applyNoteOff(unsigned char note);
     bool directNoteAllowed(bool delayed) const;
     void queueEvent(bool on, unsigned char note, int delta);
+    // Takes the oldest queued event off the queue and applies it.
+    void applyNextEvent();
     void flushEvents();
     void runDueEvents();
     void applyChange(float cutoffTarget);
