@@ -218,7 +218,7 @@ void KestrinXtproc::setSAMPLERATEparams(float sr)
     sampleRate = sr;
     incrementPerHz = 1024.0 / static_cast<double>(sr);
     rateRatio = 44100.0f / sr;
-    keyTrackFactor = (512.0f * keyTrackAmount) / (rateRatio * 1024.0f);
+    updateKeyTrackFactor();
 
     for (int i = 0; i < 4; ++i) highPass[i]->SetFrequencies(kHighPassCorner[i], sr);
     for (int i = 0; i < 10; ++i) {
@@ -497,6 +497,11 @@ void KestrinXtproc::setRepeatSw(int on)
     updateLfoTiming();
 }
 
+void KestrinXtproc::updateKeyTrackFactor()
+{
+    keyTrackFactor = (512.0f * keyTrackAmount) / (rateRatio * 1024.0f);
+}
+
 void KestrinXtproc::updateOctaveFactor()
 {
     const int k = value2ivalue(0, 6, octaveRegister);
@@ -724,8 +729,6 @@ void KestrinXtproc::setVoice(int v)
             levelSmoothed = 0.0;
             currentVoice = static_cast<std::uint8_t>(v);
         }
-        keyTrackFactor = (512.0f * keyTrackAmount) / (1024.0f * rateRatio);
-        updateWowBias();
     } else {
         if (differs) {
             envelopeReset();
@@ -734,10 +737,10 @@ void KestrinXtproc::setVoice(int v)
             currentVoice = static_cast<std::uint8_t>(v);
         }
         loadPreset(v);
-        keyTrackFactor = (512.0f * keyTrackAmount) / (1024.0f * rateRatio);
-        updateWowBias();
         applyEnvelopeTimes();
     }
+    updateKeyTrackFactor();
+    updateWowBias();
     updateOctaveFactor();
     updateLfoTiming();
     setWaveform();

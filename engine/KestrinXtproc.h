@@ -141,6 +141,7 @@ private:
     void setWaveform();
     void updateWowBias();
     void updateOctaveFactor();
+    void updateKeyTrackFactor();
     void updateLfoTiming();
     void KestrinXtpresetCommon();
     void loadPreset(int v);
