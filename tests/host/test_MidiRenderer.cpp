@@ -16,6 +16,20 @@ MidiTimeline timelineOf(const MidiWriter& w) {
   return file ? file->timeline() : MidiTimeline{};
 }
 
+// Renders tl through the plug-in, appending the interleaved frames to out and
+// the frame count of every block the sink receives to blocks.
+bool renderCapturing(LoadedPlugin& plugin, const MidiTimeline& tl, const RenderSettings& settings,
+                     std::vector<float>& out, std::vector<std::size_t>& blocks, std::string& error) {
+  return MidiRenderer::render(
+      plugin, tl, settings,
+      [&](const float* frames, std::size_t n, std::string&) {
+        out.insert(out.end(), frames, frames + 2 * n);
+        blocks.push_back(n);
+        return true;
+      },
+      error);
+}
+
 TEST(MidiRenderer, SecondsRoundToTheNearestSample) {
   const struct {
     double seconds, rate;
@@ -90,21 +104,13 @@ TEST_P(MidiRendererThroughPlugin, NotesSoundAtTheirSamplesWithAnyBlockSize) {
   settings.blockSize = block;
   settings.tailSeconds = 0.1;
   std::vector<float> out;
-  std::size_t calls = 0;
-  ASSERT_TRUE(MidiRenderer::render(
-      *plugin, tl, settings,
-      [&](const float* frames, std::size_t n, std::string&) {
-        EXPECT_LE(n, static_cast<std::size_t>(block));
-        out.insert(out.end(), frames, frames + 2 * n);
-        ++calls;
-        return true;
-      },
-      error))
-      << error;
+  std::vector<std::size_t> blocks;
+  ASSERT_TRUE(renderCapturing(*plugin, tl, settings, out, blocks, error)) << error;
+  for (std::size_t n : blocks) EXPECT_LE(n, static_cast<std::size_t>(block));
 
   const std::int64_t total = renderLength(tl, 44100, 0.1);
   ASSERT_EQ(out.size(), static_cast<std::size_t>(2 * total));
-  EXPECT_EQ(calls, static_cast<std::size_t>((total + block - 1) / block));
+  EXPECT_EQ(blocks.size(), static_cast<std::size_t>((total + block - 1) / block));
   // 0.5 s per 96 ticks up to tick 192, then 0.3 s.
   std::vector<std::int64_t> expectedSamples;
   for (std::uint64_t tick : ticks) {
@@ -149,13 +155,8 @@ TEST(MidiRenderer, ABusyBlockGetsAllItsEvents) {
   settings.blockSize = 256;
   settings.tailSeconds = 0.0;
   std::vector<float> out;
-  ASSERT_TRUE(MidiRenderer::render(
-      *plugin, tl, settings,
-      [&](const float* frames, std::size_t n, std::string&) {
-        out.insert(out.end(), frames, frames + 2 * n);
-        return true;
-      },
-      error));
+  std::vector<std::size_t> blocks;
+  ASSERT_TRUE(renderCapturing(*plugin, tl, settings, out, blocks, error)) << error;
   ASSERT_FALSE(out.empty());
   EXPECT_NEAR(out[0], 3000.0f / 127.0f, 1e-3);
   EXPECT_FLOAT_EQ(out[out.size() - 2], 1.0f);  // the last note, clamped to the last frame
