@@ -1,6 +1,7 @@
 #include "PluginConformance.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -104,6 +105,11 @@ uint32_t PluginConformance::listenedChannels() {
   }
   known[pluginFile().path] = mask;
   return mask;
+}
+
+int PluginConformance::firstListenedChannel() {
+  const uint32_t mask = listenedChannels();
+  return mask == 0 ? 0 : std::countr_zero(mask);
 }
 
 void PluginConformance::noteOn(MidiEventList& events, int32_t delta, int channel, int note, int velocity) {

@@ -62,6 +62,8 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
   // The channels (0 to 15) on which a note makes this plug-in sound, found
   // by playing middle C on each; bit n for channel n.
   uint32_t listenedChannels();
+  // The lowest of those channels; 0 when there is none.
+  int firstListenedChannel();
 
   // Note-on/off helpers (channel 0 to 15).
   static void noteOn(MidiEventList& events, int32_t delta, int channel, int note, int velocity = 100);

@@ -2,8 +2,6 @@
 // and from MIDI controllers and program changes the plug-in may map to
 // parameters (and report back to the host).
 
-#include <bit>
-
 #include "PluginConformance.h"
 
 namespace qnl::conformance {
@@ -14,8 +12,7 @@ QNL_CONFORMANCE_SUITE(Automation);
 constexpr int32_t kSubBlock = 32;
 
 TEST_P(Automation, RandomValuesBetweenSubBlocksKeepTheOutputFinite) {
-  const uint32_t listened = listenedChannels();
-  const int channel = listened == 0 ? 0 : std::countr_zero(listened);
+  const int channel = firstListenedChannel();
   auto plugin = start(44100.0, 512);
   ASSERT_TRUE(plugin);
   const int32_t n = plugin->numParams();

@@ -1,8 +1,6 @@
 // Sample-rate and block-size changes, suspend/resume cycles, and blocks
 // larger than the host announced.
 
-#include <bit>
-
 #include "PluginConformance.h"
 
 namespace qnl::conformance {
@@ -10,11 +8,8 @@ namespace {
 
 QNL_CONFORMANCE_SUITE(HostChanges);
 
-int listenedChannel(uint32_t mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
-
 TEST_P(HostChanges, RateAndBlockSizeChangesBetweenBlocks) {
-  const uint32_t listened = listenedChannels();
-  const int channel = listenedChannel(listened);
+  const int channel = firstListenedChannel();
   auto plugin = start(44100.0, 512);
   ASSERT_TRUE(plugin);
   const struct {
@@ -46,7 +41,7 @@ TEST_P(HostChanges, RateAndBlockSizeChangesBetweenBlocks) {
 }
 
 TEST_P(HostChanges, SuspendResumeCycles) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   auto plugin = start(44100.0, 256);
   ASSERT_TRUE(plugin);
   for (int cycle = 0; cycle < 20; ++cycle) {
@@ -67,7 +62,7 @@ TEST_P(HostChanges, SuspendResumeCycles) {
 }
 
 TEST_P(HostChanges, BlocksLargerThanAnnounced) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   for (const int32_t announced : {64, 512}) {
     auto plugin = start(44100.0, announced);
     ASSERT_TRUE(plugin);

@@ -1,7 +1,6 @@
 // Odd, malformed and excessive MIDI input. Each check ends with sustain off
 // and all-notes-off on every channel, after which the plug-in must fall silent.
 
-#include <bit>
 #include <climits>
 
 #include "PluginConformance.h"
@@ -13,8 +12,6 @@ QNL_CONFORMANCE_SUITE(MidiRobustness);
 
 constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
-
-int listenedChannel(uint32_t mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
 
 TEST_P(MidiRobustness, EveryStatusByteWithAnyDataBytes) {
   auto plugin = start(kRate, kBlock);
@@ -43,7 +40,7 @@ TEST_P(MidiRobustness, EveryStatusByteWithAnyDataBytes) {
 }
 
 TEST_P(MidiRobustness, LowestAndHighestNotesWithEveryParameterSetting) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   // Whatever parameter transposes the instrument, some of these settings
   // put notes 0 and 127 at its extremes.
   for (const double rate : {22050.0, 44100.0, 192000.0}) {
@@ -80,7 +77,7 @@ TEST_P(MidiRobustness, LowestAndHighestNotesWithEveryParameterSetting) {
 }
 
 TEST_P(MidiRobustness, PitchBendExtremes) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   auto plugin = start(kRate, kBlock);
   ASSERT_TRUE(plugin);
   const uint8_t bend = static_cast<uint8_t>(0xE0 | channel);
@@ -111,7 +108,7 @@ TEST_P(MidiRobustness, PitchBendExtremes) {
 }
 
 TEST_P(MidiRobustness, ThousandsOfEventsInOneBlock) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   auto plugin = start(kRate, kBlock);
   ASSERT_TRUE(plugin);
   constexpr std::size_t kEvents = 5000;
@@ -144,7 +141,7 @@ TEST_P(MidiRobustness, ThousandsOfEventsInOneBlock) {
 }
 
 TEST_P(MidiRobustness, OffsetsBeyondTheBlockOrNegative) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   auto plugin = start(kRate, kBlock);
   ASSERT_TRUE(plugin);
   MidiEventList events(64);
@@ -172,7 +169,7 @@ TEST_P(MidiRobustness, OffsetsBeyondTheBlockOrNegative) {
 }
 
 TEST_P(MidiRobustness, OtherEventTypesAndEmptyOrMissingLists) {
-  const int channel = listenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   auto plugin = start(kRate, kBlock);
   ASSERT_TRUE(plugin);
   MidiEventList events(64);

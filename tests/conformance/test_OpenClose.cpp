@@ -1,6 +1,5 @@
 // Entry point, record header and instance life cycle.
 
-#include <bit>
 #include <cctype>
 
 #include "PluginConformance.h"
@@ -18,8 +17,6 @@ bool printableFourCC(int32_t code) {
   }
   return true;
 }
-
-int firstListenedChannel(uint32_t mask) { return mask == 0 ? 0 : std::countr_zero(mask); }
 
 TEST_P(OpenClose, RecordDescribesAStereoInstrumentWithoutInputs) {
   auto plugin = load();
@@ -63,7 +60,7 @@ TEST_P(OpenClose, HostWithoutVersionGetsNoPlugin) {
 }
 
 TEST_P(OpenClose, OpensPlaysAndClosesTwice) {
-  const int channel = firstListenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     auto plugin = start(44100.0, 256);
@@ -80,7 +77,7 @@ TEST_P(OpenClose, OpensPlaysAndClosesTwice) {
 }
 
 TEST_P(OpenClose, InstancesDoNotShareState) {
-  const int channel = firstListenedChannel(listenedChannels());
+  const int channel = firstListenedChannel();
   auto a = start(44100.0, 256);
   auto b = start(44100.0, 256);
   ASSERT_TRUE(a && b);

@@ -2,8 +2,6 @@
 // process, processReplacing, and setParameter as host automation calls it
 // there) once the plug-in has rendered its first block at the announced size.
 
-#include <bit>
-
 #include "PluginConformance.h"
 #include "RealtimeGuard.h"
 
@@ -40,8 +38,7 @@ void busyBlock(MidiEventList& events, std::mt19937& random, int channel, int blo
 TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
   if (!RealtimeGuard::available())
     GTEST_SKIP() << "the allocation hooks are left out of sanitizer builds (the sanitizer owns malloc)";
-  const uint32_t listened = listenedChannels();
-  const int channel = listened == 0 ? 0 : std::countr_zero(listened);
+  const int channel = firstListenedChannel();
   auto plugin = start(44100.0, kBlock);
   ASSERT_TRUE(plugin);
   MidiEventList events(64);

@@ -5,7 +5,6 @@
 // ThreadSanitizer, a data race fails the test.
 
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <thread>
 
@@ -19,8 +18,7 @@ QNL_CONFORMANCE_SUITE(ThreadSafety);
 constexpr int32_t kBlock = 256;
 
 TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
-  const uint32_t listened = listenedChannels();
-  const int channel = listened == 0 ? 0 : std::countr_zero(listened);
+  const int channel = firstListenedChannel();
   auto plugin = start(44100.0, kBlock);
   ASSERT_TRUE(plugin);
   const int32_t params = plugin->numParams();
