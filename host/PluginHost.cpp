@@ -64,10 +64,7 @@ intptr_t PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index, in
 
 intptr_t PluginHost::answer(AEffect* /*effect*/, int32_t opcode, int32_t index, intptr_t value, void* ptr,
                             float opt) {
-  const auto slot = opcode >= 0 && static_cast<std::size_t>(opcode) < kCountedOpcodes
-                        ? static_cast<std::size_t>(opcode)
-                        : kCountedOpcodes - 1;
-  callbackCounts_[slot].fetch_add(1, std::memory_order_relaxed);
+  callbackCounts_[countSlot(opcode)].fetch_add(1, std::memory_order_relaxed);
 
   switch (opcode) {
     case audioMasterAutomate:
@@ -146,11 +143,13 @@ void PluginHost::clearAutomation() {
   automationNext_.store(0, std::memory_order_release);
 }
 
+std::size_t PluginHost::countSlot(int32_t opcode) {
+  return opcode >= 0 && static_cast<std::size_t>(opcode) < kCountedOpcodes ? static_cast<std::size_t>(opcode)
+                                                                           : kCountedOpcodes - 1;
+}
+
 std::size_t PluginHost::callbackCount(int32_t opcode) const {
-  const auto slot = opcode >= 0 && static_cast<std::size_t>(opcode) < kCountedOpcodes
-                        ? static_cast<std::size_t>(opcode)
-                        : kCountedOpcodes - 1;
-  return callbackCounts_[slot].load(std::memory_order_relaxed);
+  return callbackCounts_[countSlot(opcode)].load(std::memory_order_relaxed);
 }
 
 void PluginHost::resetCallbackCounts() {

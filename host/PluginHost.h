@@ -139,6 +139,8 @@ class PluginHost {
     float value = 0.0f;
   };
   static constexpr std::size_t kCountedOpcodes = 128;
+  // The callbackCounts_ entry that counts opcode.
+  static std::size_t countSlot(int32_t opcode);
 
   HostConfig config_;
   std::atomic<intptr_t> vstVersion_;
