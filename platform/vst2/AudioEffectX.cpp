@@ -169,22 +169,21 @@ int32_t AudioEffectX::canHostDo(char* text) {
   return answer > 0 ? 1 : (answer < 0 ? -1 : 0);
 }
 
-bool AudioEffectX::getHostVendorString(char* text) {
+bool AudioEffectX::copyHostString(int32_t opcode, char* text, std::size_t capacity) {
   if (text == nullptr) return false;
   char buffer[kScratchTextSize] = {};
-  const bool given = callHost(audioMasterGetVendorString, 0, 0, buffer) != 0;
+  const bool given = callHost(opcode, 0, 0, buffer) != 0;
   buffer[sizeof(buffer) - 1] = 0;
-  vst2::copyText(text, given ? buffer : "", kVstVendorStrCapacity);
+  vst2::copyText(text, given ? buffer : "", capacity);
   return given;
 }
 
+bool AudioEffectX::getHostVendorString(char* text) {
+  return copyHostString(audioMasterGetVendorString, text, kVstVendorStrCapacity);
+}
+
 bool AudioEffectX::getHostProductString(char* text) {
-  if (text == nullptr) return false;
-  char buffer[kScratchTextSize] = {};
-  const bool given = callHost(audioMasterGetProductString, 0, 0, buffer) != 0;
-  buffer[sizeof(buffer) - 1] = 0;
-  vst2::copyText(text, given ? buffer : "", kVstProductStrCapacity);
-  return given;
+  return copyHostString(audioMasterGetProductString, text, kVstProductStrCapacity);
 }
 
 int32_t AudioEffectX::getHostVendorVersion() {

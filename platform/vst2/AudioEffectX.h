@@ -65,4 +65,9 @@ class AudioEffectX : public AudioEffect {
   virtual int32_t getHostVendorVersion();
   virtual double updateSampleRate();
   virtual int32_t updateBlockSize();
+
+ private:
+  // Asks the host for a string (opcode audioMasterGet...String) and copies
+  // it into text cut to capacity; an empty text when the host gives none.
+  bool copyHostString(int32_t opcode, char* text, std::size_t capacity);
 };
