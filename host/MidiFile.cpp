@@ -84,6 +84,21 @@ std::string hex8(unsigned v) {
 
 bool parseTrack(ByteReader r, int trackNumber, MidiTrack& track, std::string& error) {
   const std::string where = "track " + std::to_string(trackNumber);
+  // The length before a meta or system-exclusive payload, which must fit in
+  // the rest of the track.
+  const auto payloadLength = [&](const std::string& what, std::uint32_t& len) {
+    const auto res = r.vlq(len);
+    if (res != ByteReader::VlqResult::Ok) {
+      error = where + (res == ByteReader::VlqResult::TooLong ? ": " + what + " length longer than 4 bytes"
+                                                             : ": truncated " + what + " length");
+      return false;
+    }
+    if (len > r.remaining()) {
+      error = where + ": " + what + " length " + std::to_string(len) + " runs past the end of the track";
+      return false;
+    }
+    return true;
+  };
   std::uint64_t tick = 0;
   std::uint8_t runningStatus = 0;  // 0: none
   while (!r.atEnd()) {
@@ -119,16 +134,7 @@ bool parseTrack(ByteReader r, int trackNumber, MidiTrack& track, std::string& er
         return false;
       }
       std::uint32_t len = 0;
-      auto res = r.vlq(len);
-      if (res != ByteReader::VlqResult::Ok) {
-        error = where + (res == ByteReader::VlqResult::TooLong ? ": meta event length longer than 4 bytes"
-                                                               : ": truncated meta event length");
-        return false;
-      }
-      if (len > r.remaining()) {
-        error = where + ": meta event length " + std::to_string(len) + " runs past the end of the track";
-        return false;
-      }
+      if (!payloadLength("meta event", len)) return false;
       ev.kind = MidiTrackEvent::Kind::Meta;
       ev.status = 0xFF;
       ev.metaType = type;
@@ -159,16 +165,7 @@ bool parseTrack(ByteReader r, int trackNumber, MidiTrack& track, std::string& er
       // System exclusive (or escaped bytes): length, payload.
       runningStatus = 0;
       std::uint32_t len = 0;
-      auto res = r.vlq(len);
-      if (res != ByteReader::VlqResult::Ok) {
-        error = where + (res == ByteReader::VlqResult::TooLong ? ": system-exclusive length longer than 4 bytes"
-                                                               : ": truncated system-exclusive length");
-        return false;
-      }
-      if (len > r.remaining()) {
-        error = where + ": system-exclusive length " + std::to_string(len) + " runs past the end of the track";
-        return false;
-      }
+      if (!payloadLength("system-exclusive", len)) return false;
       ev.kind = MidiTrackEvent::Kind::SysEx;
       ev.status = first;
       r.bytes(len, ev.payload);
