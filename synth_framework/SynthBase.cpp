@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "NodeList.h"
+
 namespace {
 
 constexpr double kLowestNoteHz = 8.175798915636872;
@@ -24,12 +26,7 @@ SynthBase::SynthBase(audioMasterCallback audioMaster, int32_t numPrograms, int32
 }
 
 SynthBase::~SynthBase() {
-  PartNode* node = partList;
-  while (node != nullptr) {
-    PartNode* const following = node->next;
-    delete node;
-    node = following;
-  }
+  deleteNodeList(partList);
   partList = nullptr;
   deleteFreeNodes();
   freeBuffers();
@@ -99,12 +96,7 @@ VoiceNode* SynthBase::popFreeNode() {
 }
 
 void SynthBase::deleteFreeNodes() {
-  VoiceNode* node = freeList;
-  while (node != nullptr) {
-    VoiceNode* const following = node->next;
-    delete node;
-    node = following;
-  }
+  deleteNodeList(freeList);
   freeList = nullptr;
 }
 

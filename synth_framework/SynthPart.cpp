@@ -1,5 +1,6 @@
 #include "SynthPart.h"
 
+#include "NodeList.h"
 #include "PartNode.h"
 #include "SynthBase.h"
 
@@ -91,12 +92,7 @@ void SynthPart::stopVoice(uint8_t stopChannel, uint8_t note) {
 }
 
 void SynthPart::deleteVoiceNodes() {
-  VoiceNode* node = firstNode;
-  while (node != nullptr) {
-    VoiceNode* const following = node->next;
-    delete node;
-    node = following;
-  }
+  deleteNodeList(firstNode);
   firstNode = nullptr;
   lastNode = nullptr;
   channelChangeMark = nullptr;
