@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kPrefix = "qnl-host: ";
 constexpr double kMaxRenderSeconds = 3600.0;
-constexpr int kMaxOutputs = 64;
 
 std::string flagNames(const LoadedPlugin& p) {
   static const struct {
@@ -123,9 +122,9 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     return 1;
   }
 
-  if (plugin->numOutputs() < 1 || plugin->numOutputs() > kMaxOutputs) {
+  if (plugin->numOutputs() < 1 || plugin->numOutputs() > MidiRenderer::kMaxOutputs) {
     err << kPrefix << "plug-in '" << options.plugin << "' declares " << plugin->numOutputs()
-        << " outputs (1 to " << kMaxOutputs << " can be written)\n";
+        << " outputs (1 to " << MidiRenderer::kMaxOutputs << " can be written)\n";
     return 1;
   }
 

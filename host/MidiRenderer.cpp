@@ -31,7 +31,7 @@ bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline, co
     return false;
   }
   const int32_t channels = plugin.numOutputs();
-  if (channels < 1 || channels > 64) {
+  if (channels < 1 || channels > kMaxOutputs) {
     error = "plug-in declares " + std::to_string(channels) + " outputs";
     return false;
   }

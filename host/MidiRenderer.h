@@ -52,6 +52,9 @@ std::vector<ScheduledEvent> scheduleEvents(const MidiTimeline& timeline, double 
 
 class MidiRenderer {
  public:
+  // The most output channels a render takes.
+  static constexpr int32_t kMaxOutputs = 64;
+
   // Receives each rendered block as interleaved frames (numOutputs channels).
   // Returning false stops the render with that sink's `error`.
   using Sink = std::function<bool(const float* interleaved, std::size_t frames, std::string& error)>;
