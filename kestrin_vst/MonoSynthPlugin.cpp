@@ -323,15 +323,13 @@ void MonoSynthPlugin::handleMidi(const VstMidiEvent& event) {
             if (d2 != 0) {
                 engine->noteOn(static_cast<unsigned char>(d1), static_cast<unsigned char>(d2),
                                event.deltaFrames);
-                if (d1 >= kKeyDisplayLowNote && d1 <= kKeyDisplayHighNote)
-                    setParameterAutomated(d1 + 952, 1.0f);
+                showKey(d1, true);
                 break;
             }
             [[fallthrough]];
         case 0x80:
             engine->noteOff(static_cast<unsigned char>(d1), event.deltaFrames);
-            if (d1 >= kKeyDisplayLowNote && d1 <= kKeyDisplayHighNote)
-                setParameterAutomated(d1 + 952, 0.0f);
+            showKey(d1, false);
             break;
         case 0xB0:
             handleController(d1, d2);
@@ -352,6 +350,11 @@ void MonoSynthPlugin::handleMidi(const VstMidiEvent& event) {
         default:  // 0xA0, polyphonic pressure
             break;
     }
+}
+
+void MonoSynthPlugin::showKey(int note, bool down) {
+    if (note >= kKeyDisplayLowNote && note <= kKeyDisplayHighNote)
+        setParameterAutomated(kKeyDisplayFirst + (note - kKeyDisplayLowNote), down ? 1.0f : 0.0f);
 }
 
 void MonoSynthPlugin::handleController(int controller, int value) {

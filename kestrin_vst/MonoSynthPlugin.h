@@ -104,6 +104,9 @@ private:
     void applyEngineParameter(int32_t index, float value);
     void handleMidi(const VstMidiEvent& event);
     void handleController(int controller, int value);
+    // Shows a played note down or up on the editor's key display, when the
+    // display has its key.
+    void showKey(int note, bool down);
     void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
 
     // Live values: the value last set for each parameter.
