@@ -72,8 +72,6 @@ MonoSynthPlugin::MonoSynthPlugin(audioMasterCallback audioMaster)
         setConstructionFailed();
         return;
     }
-    bankFlag.store(0);
-    buttonIndex.store(0);
     setProgram(0);
     setNumInputs(0);
     setNumOutputs(2);
@@ -295,8 +293,6 @@ void MonoSynthPlugin::setSampleRate(float rate) {
     if (handover) handover->slots.set(Handover::kSampleRateSlot, rate);
     AudioEffectX::setSampleRate(rate);
 }
-
-void MonoSynthPlugin::setBlockSize(int32_t size) { AudioEffectX::setBlockSize(size); }
 
 void MonoSynthPlugin::resume() { wantEvents(1); }
 

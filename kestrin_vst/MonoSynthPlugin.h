@@ -72,7 +72,6 @@ public:
     void getParameterDisplay(int32_t index, char* text) override;
     void getParameterName(int32_t index, char* text) override;
     void setSampleRate(float sampleRate) override;
-    void setBlockSize(int32_t blockSize) override;
     void resume() override;
     int32_t processEvents(VstEvents* events) override;
     bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
