@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "RingTap.h"
+
 CChorus::CChorus(float rate_, float sampleRate_)
     : rate((rate_ + 0.01f) / sampleRate_), phase(0.0), ring{}, writeIndex(0), depthTarget(0.001f),
       depth(0.001f), sampleRate(sampleRate_)
@@ -27,15 +29,8 @@ void CChorus::SetDepth(float d)
         depthTarget = 0.001f;
 }
 
-// The input delayed by d - 1 samples, linearly interpolated.
-double CChorus::tap(double d) const
-{
-    const int t = static_cast<int>(d);
-    const double f = d - t;
-    const double a = ring[(writeIndex - t) & kRingMask];
-    const double b = ring[(writeIndex - t - 1) & kRingMask];
-    return b + (a - b) * (1.0 - f);
-}
+// The line d - 1 samples behind the newest sample, linearly interpolated.
+double CChorus::tap(double d) const { return ringTap(ring, writeIndex, d); }
 
 void CChorus::Chorus(float** in, float** out, int n)
 {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "RingTap.h"
+
 CVibrato::CVibrato(float rate_, float sampleRate_)
     : rate(rate_ / sampleRate_), phase(0.0), ring{}, writeIndex(0), depthTarget(0.0f),
       depth(0.0f), sampleRate(sampleRate_), chorusSw(false)
@@ -23,16 +25,8 @@ void CVibrato::SetDepth(float d) { depthTarget = d == d ? std::clamp(d, -32.0f, 
 
 void CVibrato::SetVibratoChorusSw(bool chorus) { chorusSw = chorus; }
 
-// Reads the line d - 1 samples behind the newest sample, linearly
-// interpolated; indices wrap so that any d stays inside the ring.
-double CVibrato::tap(double d) const
-{
-    const int t = static_cast<int>(d);
-    const double f = d - t;
-    const double a = ring[(writeIndex - t) & kRingMask];
-    const double b = ring[(writeIndex - t - 1) & kRingMask];
-    return b + (a - b) * (1.0 - f);
-}
+// The line d - 1 samples behind the newest sample, linearly interpolated.
+double CVibrato::tap(double d) const { return ringTap(ring, writeIndex, d); }
 
 void CVibrato::Vibrato(float** in, float** out, int n)
 {
