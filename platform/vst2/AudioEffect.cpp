@@ -134,13 +134,12 @@ void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                  float opt) {
   char text[kScratchTextSize];
-  auto fetch = [&](std::size_t capacity, auto&& get) -> intptr_t {
-    if (ptr == nullptr) return 0;
-    std::memset(text, 0, sizeof(text));
-    get(text);
-    text[sizeof(text) - 1] = 0;
-    vst2::copyText(static_cast<char*>(ptr), text, capacity);
-    return 1;
+  // The basic text getters always give a text.
+  auto fetch = [&](std::size_t capacity, auto&& get) {
+    handBackText(ptr, capacity, [&](char* t) {
+      get(t);
+      return true;
+    });
   };
 
   switch (opcode) {

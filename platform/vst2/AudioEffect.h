@@ -133,6 +133,20 @@ class AudioEffect {
   int32_t getNumParams() const { return numParams; }
 
  protected:
+  // Hands a text getter's answer back to the host: get(char*) writes into a
+  // zeroed scratch buffer of kScratchTextSize bytes and returns whether it
+  // gave a text; only then is ptr written, cut to capacity. Returns 1 when
+  // ptr was written.
+  template <class Get>
+  static intptr_t handBackText(void* ptr, std::size_t capacity, Get&& get) {
+    if (ptr == nullptr) return 0;
+    char text[kScratchTextSize] = {};
+    if (!get(text)) return 0;
+    text[sizeof(text) - 1] = 0;
+    vst2::copyText(static_cast<char*>(ptr), text, capacity);
+    return 1;
+  }
+
   void setFlag(int32_t flag, bool state) {
     if (state) cEffect.flags |= flag; else cEffect.flags &= ~flag;
   }

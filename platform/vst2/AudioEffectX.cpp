@@ -45,14 +45,7 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
   char text[kScratchTextSize];
   // A bool-returning text getter: the host's buffer is written only when the
   // plug-in answers true.
-  auto fetch = [&](std::size_t capacity, auto&& get) -> intptr_t {
-    if (ptr == nullptr) return 0;
-    std::memset(text, 0, sizeof(text));
-    if (!get(text)) return 0;
-    text[sizeof(text) - 1] = 0;
-    vst2::copyText(static_cast<char*>(ptr), text, capacity);
-    return 1;
-  };
+  auto fetch = [&](std::size_t capacity, auto&& get) { return handBackText(ptr, capacity, get); };
   auto pin = [&](bool output) -> intptr_t {
     if (ptr == nullptr) return 0;
     PinScratch scratch;
