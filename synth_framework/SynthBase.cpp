@@ -333,11 +333,13 @@ void SynthBase::updateSpeedFactor(int /*frames*/, float* /*speedFactor*/) {}
 void SynthBase::processOutput(float* mixL, float* mixR, float* outLeft, float* outRight,
                               int frames, bool replacing) {
   if (mixL == nullptr || mixR == nullptr || outLeft == nullptr || outRight == nullptr) return;
-  for (int i = 0; i < frames; ++i) {
-    if (replacing) {
+  if (replacing) {
+    for (int i = 0; i < frames; ++i) {
       outLeft[i] = mixL[i];
       outRight[i] = mixR[i];
-    } else {
+    }
+  } else {
+    for (int i = 0; i < frames; ++i) {
       outLeft[i] += mixL[i];
       outRight[i] += mixR[i];
     }
