@@ -1,9 +1,10 @@
 #pragma once
 
 // Helpers shared by the host tests: raw Standard MIDI File assembly (so
-// malformed files can be built byte by byte), a scoped temporary directory
-// and a WAV reader.
+// malformed files can be built byte by byte), a scoped temporary directory,
+// a WAV reader and loading the test instrument.
 
+#include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "PluginHost.h"
 
 namespace qnl::host::test {
 
@@ -95,6 +99,15 @@ inline WavContents readWav(const std::filesystem::path& path) {
   w.ok = sf_readf_float(f, w.samples.data(), info.frames) == info.frames;
   sf_close(f);
   return w;
+}
+
+// The test instrument (ImpulsePlugin) loaded by host; null, with a failure,
+// when it does not load.
+inline std::unique_ptr<LoadedPlugin> loadImpulse(PluginHost& host) {
+  std::string error;
+  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
+  EXPECT_TRUE(plugin) << error;
+  return plugin;
 }
 
 }  // namespace qnl::host::test

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MidiWriter.h"
+#include "TestSupport.h"
 
 namespace qnl::host {
 namespace {
@@ -95,9 +96,9 @@ TEST_P(MidiRendererThroughPlugin, NotesSoundAtTheirSamplesWithAnyBlockSize) {
   const MidiTimeline tl = timelineOf(w);
 
   PluginHost host;
+  auto plugin = test::loadImpulse(host);
+  ASSERT_TRUE(plugin);
   std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  ASSERT_TRUE(plugin) << error;
 
   RenderSettings settings;
   settings.sampleRate = 44100;
@@ -148,9 +149,9 @@ TEST(MidiRenderer, ABusyBlockGetsAllItsEvents) {
   const MidiTimeline tl = timelineOf(w);
 
   PluginHost host;
+  auto plugin = test::loadImpulse(host);
+  ASSERT_TRUE(plugin);
   std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  ASSERT_TRUE(plugin) << error;
   RenderSettings settings;
   settings.blockSize = 256;
   settings.tailSeconds = 0.0;
@@ -164,9 +165,9 @@ TEST(MidiRenderer, ABusyBlockGetsAllItsEvents) {
 
 TEST(MidiRenderer, ScheduledEventsMeetBlockBoundariesExactly) {
   PluginHost host;
+  auto plugin = test::loadImpulse(host);
+  ASSERT_TRUE(plugin);
   std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  ASSERT_TRUE(plugin) << error;
   plugin->start(44100, 64);
   // Given out of order; -1 and 200 lie outside the render and are not sent.
   const std::vector<ScheduledEvent> events = {{128, 0x90, 4, 40}, {63, 0x90, 1, 10},  {-1, 0x90, 9, 90},
@@ -200,9 +201,9 @@ TEST(MidiRenderer, ProgramAndParametersApplyBeforeTheFirstBlock) {
   w.addTrack();
   const MidiTimeline tl = timelineOf(w);
   PluginHost host;
+  auto plugin = test::loadImpulse(host);
+  ASSERT_TRUE(plugin);
   std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  ASSERT_TRUE(plugin) << error;
 
   RenderSettings settings;
   settings.tailSeconds = 0.01;
@@ -229,9 +230,9 @@ TEST(MidiRenderer, RefusesIndicesOutsideThePluginsCountsAndStopsWhenTheSinkFails
   w.addTrack();
   const MidiTimeline tl = timelineOf(w);
   PluginHost host;
+  auto plugin = test::loadImpulse(host);
+  ASSERT_TRUE(plugin);
   std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  ASSERT_TRUE(plugin) << error;
   const auto sink = [](const float*, std::size_t, std::string& e) {
     e = "disk full";
     return false;

@@ -9,12 +9,7 @@
 namespace qnl::host {
 namespace {
 
-std::unique_ptr<LoadedPlugin> loadImpulse(PluginHost& host) {
-  std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  EXPECT_TRUE(plugin) << error;
-  return plugin;
-}
+using test::loadImpulse;
 
 TEST(PluginHost, LoadFailuresAreReportedWithTheirCause) {
   test::TempDir dir;

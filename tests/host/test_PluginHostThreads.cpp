@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "PluginHost.h"
+#include "TestSupport.h"
 
 namespace qnl::host {
 namespace {
@@ -16,9 +17,8 @@ TEST(PluginHostThreads, AutomationFromSeveralThreadsIsRecordedWhileTheLogIsRead)
   constexpr int kBlocks = 300;
   constexpr int kUiNotices = 2000;
   PluginHost host;
-  std::string error;
-  auto plugin = host.load(QNL_TEST_IMPULSE_PLUGIN, error);
-  ASSERT_TRUE(plugin) << error;
+  auto plugin = test::loadImpulse(host);
+  ASSERT_TRUE(plugin);
   plugin->start(44100, 64);
   host.clearAutomation();
   AEffect* effect = plugin->effect();
