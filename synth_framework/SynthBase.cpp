@@ -242,12 +242,13 @@ void SynthBase::noteOff(uint8_t channel, uint8_t note, uint8_t velocity, int del
   for (PartNode* node = partList; node != nullptr; node = node->next) {
     SynthPart* const part = node->part;
     if (part == nullptr) continue;
-    // Voices started before the part last changed its channel still get
-    // their note-off on the old channel. The mark is null or the list's
-    // first node, so on the part's own channel one walk covers both.
-    VoiceNode* const start = part->getChannel() == channel ? part->getFirstVoiceNode()
-                                                           : part->getChannelChangeMark();
-    releaseFrom(part, channel, note, velocity, delta, start);
+    if (part->getChannel() == channel) {
+      releaseFrom(part, channel, note, velocity, delta, part->getFirstVoiceNode());
+    }
+    // Voices started before the part last changed its channel.
+    if (part->getChannelChangeMark() != nullptr) {
+      releaseFrom(part, channel, note, velocity, delta, part->getChannelChangeMark());
+    }
   }
 }
 
