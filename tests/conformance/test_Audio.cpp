@@ -1,6 +1,5 @@
 // Rendering at every common sample rate and block size, and the two process calls.
 
-#include <bit>
 #include <cmath>
 
 #include "PluginConformance.h"
@@ -58,7 +57,7 @@ TEST_P(Audio, EveryRateAndBlockSizeRendersCleanSound) {
 TEST_P(Audio, ProcessAddsAndProcessReplacingOverwrites) {
   const uint32_t listened = listenedChannels();
   ASSERT_NE(listened, 0u) << where("a note on any of the 16 channels stays silent");
-  const int channel = std::countr_zero(listened);
+  const int channel = firstListenedChannel();
   constexpr int32_t kBlock = 256;
   constexpr float kHeld = 1.0f;  // what the host's buffers hold before process
   auto plugin = start(44100.0, kBlock);
