@@ -1,6 +1,5 @@
 #include "MonoSynthPlugin.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -138,28 +137,17 @@ float MonoSynthPlugin::getParameter(int32_t index) {
 
 void MonoSynthPlugin::applyEngineParameter(int32_t index, float v) {
     KestrinXtproc& e = *engine;
-    // Values that are not numbers never reach the engine's continuous
-    // controls; the switches and selectors below give every value a position.
-    const bool finite = std::isfinite(v);
+    // The engine's continuous controls ignore values that are not finite;
+    // the switches and selectors below give every value a position.
     switch (index) {
-        case kLevel:
-            if (finite) e.setLevel(v);
-            break;
-        case kExpression:
-            if (finite) e.setExpression(v);
-            break;
-        case kEffect:
-            if (finite) e.setEffectAmount(v);
-            break;
-        case kBrilliance:
-            if (finite) e.setBrilliance(v);
-            break;
-        case kPortamento:
-            if (finite) e.setPortamentoRatio(v);
-            break;
+        case kLevel: e.setLevel(v); break;
+        case kExpression: e.setExpression(v); break;
+        case kEffect: e.setEffectAmount(v); break;
+        case kBrilliance: e.setBrilliance(v); break;
+        case kPortamento: e.setPortamentoRatio(v); break;
         case kVibratoRepeat: {
             const float period = 0.12f + 0.6f * (1.0f - 6.0f * v / (5.0f * v + 1.0f));
-            if (std::isfinite(period) && period > 0.0f) e.setVibratoRepeatSpeed(period);
+            if (period > 0.0f) e.setVibratoRepeatSpeed(period);
             break;
         }
         case kBendEffect: e.setPitchBendEffectSw(switchOn(v) ? 1 : 0); break;
