@@ -100,6 +100,7 @@ public:
 
     // Renders n samples into outputs[0] and outputs[1]: overwrites them when
     // replacing is non-zero, adds to them when it is 0. inputs are not read.
+    // Nothing is rendered when n is 0 or less or an output is missing.
     void doProcess(float** inputs, float** outputs, int n, int replacing);
     void doProcess(float* out0, float* out1, int n, int replacing);
 

@@ -188,8 +188,7 @@ void MonoSynthPlugin::applyPendingChanges() {
 
 void MonoSynthPlugin::render(float** inputs, float** outputs, int32_t sampleFrames, int replacing) {
     applyPendingChanges();
-    if (outputs == nullptr || outputs[0] == nullptr || outputs[1] == nullptr || sampleFrames <= 0)
-        return;
+    // The engine renders nothing without frames or either output.
     engine->doProcess(inputs, outputs, sampleFrames, replacing);
 }
 
