@@ -39,8 +39,8 @@ struct RenderOptions {
 struct CommandLine {
   enum class Command { Help, Info, Render };
   Command command = Command::Help;
-  std::string plugin;     // Info
-  RenderOptions render;   // Render
+  std::string plugin;    // Info
+  RenderOptions render;  // Render
 };
 
 // `args` excludes the program name. Returns nullopt with a one-line `error`

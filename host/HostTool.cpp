@@ -20,9 +20,12 @@ std::string flagNames(const LoadedPlugin& p) {
   static const struct {
     int32_t flag;
     const char* name;
-  } kFlags[] = {{effFlagsHasEditor, "editor"},          {effFlagsHasVu, "vu"},
-                {effFlagsCanReplacing, "replacing"},     {effFlagsProgramChunks, "chunks"},
-                {effFlagsIsSynth, "synth"},              {effFlagsNoSoundInStop, "no-sound-in-stop"},
+  } kFlags[] = {{effFlagsHasEditor, "editor"},
+                {effFlagsHasVu, "vu"},
+                {effFlagsCanReplacing, "replacing"},
+                {effFlagsProgramChunks, "chunks"},
+                {effFlagsIsSynth, "synth"},
+                {effFlagsNoSoundInStop, "no-sound-in-stop"},
                 {effFlagsCanDoubleReplacing, "double"}};
   std::string s;
   for (const auto& f : kFlags) {
@@ -83,19 +86,21 @@ int runInfo(const std::string& pluginPath, std::ostream& out, std::ostream& err)
     << "flags:          " << flagNames(*plugin) << '\n';
 
   const int32_t current = plugin->program();
-  o << "programs:       " << plugin->numPrograms() << " (current " << current << ": \"" << plugin->programName()
-    << "\")\n";
+  o << "programs:       " << plugin->numPrograms() << " (current " << current << ": \""
+    << plugin->programName() << "\")\n";
   for (int32_t i = 0; i < plugin->numPrograms(); ++i) {
     const auto name = plugin->programNameIndexed(i);
-    o << "  " << std::setw(3) << i << "  " << (name ? "\"" + *name + "\"" : std::string("(no name given)")) << '\n';
+    o << "  " << std::setw(3) << i << "  "
+      << (name ? "\"" + *name + "\"" : std::string("(no name given)")) << '\n';
   }
   o << "parameters:     " << plugin->numParams() << '\n';
   for (int32_t i = 0; i < plugin->numParams(); ++i) {
     std::ostringstream value;
     value << std::fixed << std::setprecision(4) << plugin->getParameter(i);
-    o << "  " << std::setw(3) << i << "  " << std::left << std::setw(10) << ("\"" + plugin->parameterName(i) + "\"")
-      << " value " << value.str() << "  display \"" << plugin->parameterDisplay(i) << "\"  label \""
-      << plugin->parameterLabel(i) << "\"" << std::right << '\n';
+    o << "  " << std::setw(3) << i << "  " << std::left << std::setw(10)
+      << ("\"" + plugin->parameterName(i) + "\"") << " value " << value.str() << "  display \""
+      << plugin->parameterDisplay(i) << "\"  label \"" << plugin->parameterLabel(i) << "\""
+      << std::right << '\n';
   }
   out << o.str();
   return 0;
@@ -110,8 +115,9 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
   }
   const MidiTimeline timeline = midi->timeline();
   if (timeline.endSeconds > kMaxRenderSeconds) {
-    err << kPrefix << "'" << options.midi << "' lasts " << static_cast<long long>(timeline.endSeconds)
-        << " seconds; at most " << static_cast<int>(kMaxRenderSeconds) << " can be rendered\n";
+    err << kPrefix << "'" << options.midi << "' lasts "
+        << static_cast<long long>(timeline.endSeconds) << " seconds; at most "
+        << static_cast<int>(kMaxRenderSeconds) << " can be rendered\n";
     return 1;
   }
 
@@ -136,7 +142,9 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
   }
   const bool ok = MidiRenderer::render(
       *plugin, timeline, options.settings,
-      [&wav](const float* frames, std::size_t count, std::string& e) { return wav.write(frames, count, e); },
+      [&wav](const float* frames, std::size_t count, std::string& e) {
+        return wav.write(frames, count, e);
+      },
       error);
   if (!ok) {
     wav.abandon();
@@ -148,8 +156,8 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
     err << kPrefix << error << '\n';
     return 1;
   }
-  out << "wrote " << options.output << " (" << frames << " frames, " << plugin->numOutputs() << " channels, "
-      << static_cast<int>(options.settings.sampleRate) << " Hz)\n";
+  out << "wrote " << options.output << " (" << frames << " frames, " << plugin->numOutputs()
+      << " channels, " << static_cast<int>(options.settings.sampleRate) << " Hz)\n";
   return 0;
 }
 

@@ -38,8 +38,8 @@ class ByteReader {
   }
   bool u32(std::uint32_t& out) {
     if (remaining() < 4) return false;
-    out = (std::uint32_t{p_[0]} << 24) | (std::uint32_t{p_[1]} << 16) | (std::uint32_t{p_[2]} << 8) |
-          std::uint32_t{p_[3]};
+    out = (std::uint32_t{p_[0]} << 24) | (std::uint32_t{p_[1]} << 16) |
+          (std::uint32_t{p_[2]} << 8) | std::uint32_t{p_[3]};
     p_ += 4;
     return true;
   }
@@ -89,12 +89,14 @@ bool parseTrack(ByteReader r, int trackNumber, MidiTrack& track, std::string& er
   const auto payloadLength = [&](const std::string& what, std::uint32_t& len) {
     const auto res = r.vlq(len);
     if (res != ByteReader::VlqResult::Ok) {
-      error = where + (res == ByteReader::VlqResult::TooLong ? ": " + what + " length longer than 4 bytes"
-                                                             : ": truncated " + what + " length");
+      error = where + (res == ByteReader::VlqResult::TooLong
+                           ? ": " + what + " length longer than 4 bytes"
+                           : ": truncated " + what + " length");
       return false;
     }
     if (len > r.remaining()) {
-      error = where + ": " + what + " length " + std::to_string(len) + " runs past the end of the track";
+      error = where + ": " + what + " length " + std::to_string(len) +
+              " runs past the end of the track";
       return false;
     }
     return true;
@@ -104,8 +106,11 @@ bool parseTrack(ByteReader r, int trackNumber, MidiTrack& track, std::string& er
   while (!r.atEnd()) {
     std::uint32_t delta = 0;
     switch (r.vlq(delta)) {
-      case ByteReader::VlqResult::Ok: break;
-      case ByteReader::VlqResult::Truncated: error = where + ": truncated delta time"; return false;
+      case ByteReader::VlqResult::Ok:
+        break;
+      case ByteReader::VlqResult::Truncated:
+        error = where + ": truncated delta time";
+        return false;
       case ByteReader::VlqResult::TooLong:
         error = where + ": delta time longer than 4 bytes";
         return false;
@@ -144,7 +149,8 @@ bool parseTrack(ByteReader r, int trackNumber, MidiTrack& track, std::string& er
           error = where + ": tempo event with length " + std::to_string(len) + " (expected 3)";
           return false;
         }
-        const std::uint32_t tempo = (std::uint32_t{ev.payload[0]} << 16) | (std::uint32_t{ev.payload[1]} << 8) |
+        const std::uint32_t tempo = (std::uint32_t{ev.payload[0]} << 16) |
+                                    (std::uint32_t{ev.payload[1]} << 8) |
                                     std::uint32_t{ev.payload[2]};
         if (tempo == 0) {
           error = where + ": tempo of 0 microseconds per quarter note";
@@ -297,8 +303,8 @@ std::optional<MidiFile> MidiFile::parse(std::span<const std::uint8_t> data, std:
     }
     if (isTrack) {
       MidiTrack track;
-      if (!parseTrack(ByteReader(r.position(), length), static_cast<int>(file.tracks_.size()) + 1, track,
-                      error)) {
+      if (!parseTrack(ByteReader(r.position(), length), static_cast<int>(file.tracks_.size()) + 1,
+                      track, error)) {
         return std::nullopt;
       }
       file.tracks_.push_back(std::move(track));
@@ -358,15 +364,17 @@ void MidiFile::buildTempoMap() {
   for (const auto& t : tracks_)
     for (const auto& e : t.events)
       if (e.kind == MidiTrackEvent::Kind::Meta && e.metaType == 0x51 && e.payload.size() == 3)
-        changes.push_back({e.tick, (std::uint32_t{e.payload[0]} << 16) | (std::uint32_t{e.payload[1]} << 8) |
+        changes.push_back({e.tick, (std::uint32_t{e.payload[0]} << 16) |
+                                       (std::uint32_t{e.payload[1]} << 8) |
                                        std::uint32_t{e.payload[2]}});
-  std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.tick < b.tick; });
+  std::stable_sort(changes.begin(), changes.end(),
+                   [](const Change& a, const Change& b) { return a.tick < b.tick; });
 
   tempoMap_.push_back({0, 0.0, kDefaultTempo});
   for (const auto& c : changes) {
     const TempoPoint& last = tempoMap_.back();
-    const double seconds =
-        last.seconds + static_cast<double>(c.tick - last.tick) * last.microsPerQuarter / (1e6 * ticksPerQuarter_);
+    const double seconds = last.seconds + static_cast<double>(c.tick - last.tick) *
+                                              last.microsPerQuarter / (1e6 * ticksPerQuarter_);
     if (c.tick == last.tick)
       tempoMap_.back().microsPerQuarter = c.tempo;  // the later of two changes at one tick wins
     else
@@ -383,7 +391,8 @@ double MidiFile::secondsAt(std::uint64_t tick) const {
   auto it = std::upper_bound(tempoMap_.begin(), tempoMap_.end(), tick,
                              [](std::uint64_t t, const TempoPoint& p) { return t < p.tick; });
   const TempoPoint& p = *(it - 1);  // tempoMap_[0] is at tick 0
-  return p.seconds + static_cast<double>(tick - p.tick) * p.microsPerQuarter / (1e6 * ticksPerQuarter_);
+  return p.seconds +
+         static_cast<double>(tick - p.tick) * p.microsPerQuarter / (1e6 * ticksPerQuarter_);
 }
 
 MidiTimeline MidiFile::timeline() const {
@@ -395,8 +404,9 @@ MidiTimeline MidiFile::timeline() const {
       out.events.push_back({e.tick, 0.0, static_cast<int>(t), e.status, e.data1, e.data2});
     }
   }
-  std::stable_sort(out.events.begin(), out.events.end(),
-                   [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.tick < b.tick; });
+  std::stable_sort(
+      out.events.begin(), out.events.end(),
+      [](const TimedMidiEvent& a, const TimedMidiEvent& b) { return a.tick < b.tick; });
   for (auto& e : out.events) e.seconds = secondsAt(e.tick);
   out.endSeconds = secondsAt(out.endTick);
   return out;

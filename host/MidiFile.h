@@ -92,7 +92,7 @@ class MidiFile {
  private:
   struct TempoPoint {
     std::uint64_t tick;
-    double seconds;            // time at `tick`
+    double seconds;  // time at `tick`
     std::uint32_t microsPerQuarter;
   };
   void buildTempoMap();

@@ -20,12 +20,13 @@ std::vector<ScheduledEvent> scheduleEvents(const MidiTimeline& timeline, double 
   out.reserve(timeline.events.size());
   const int64_t last = std::max<int64_t>(totalFrames - 1, 0);
   for (const auto& e : timeline.events)
-    out.push_back({std::min(secondsToSample(e.seconds, sampleRate), last), e.status, e.data1, e.data2});
+    out.push_back(
+        {std::min(secondsToSample(e.seconds, sampleRate), last), e.status, e.data1, e.data2});
   return out;
 }
 
-bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline, const RenderSettings& settings,
-                          const Sink& sink, std::string& error) {
+bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline,
+                          const RenderSettings& settings, const Sink& sink, std::string& error) {
   if (!(settings.sampleRate > 0.0) || settings.blockSize < 1) {
     error = "invalid sample rate or block size";
     return false;
@@ -57,9 +58,12 @@ bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline, co
   return renderEvents(plugin, events, total, settings.blockSize, sink, error);
 }
 
-bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& given, int64_t total,
-                                int32_t blockSize, const Sink& sink, std::string& error) {
-  const auto bySample = [](const ScheduledEvent& a, const ScheduledEvent& b) { return a.sample < b.sample; };
+bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& given,
+                                int64_t total, int32_t blockSize, const Sink& sink,
+                                std::string& error) {
+  const auto bySample = [](const ScheduledEvent& a, const ScheduledEvent& b) {
+    return a.sample < b.sample;
+  };
   std::vector<ScheduledEvent> sorted;
   if (!std::is_sorted(given.begin(), given.end(), bySample)) {
     sorted = given;
@@ -68,7 +72,8 @@ bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<Schedule
   const std::vector<ScheduledEvent>& events = sorted.empty() ? given : sorted;
   const int32_t channels = plugin.numOutputs();
   if (blockSize < 1 || blockSize > plugin.preparedFrames() || channels < 1) {
-    error = "the plug-in's buffers are not prepared for blocks of " + std::to_string(blockSize) + " frames";
+    error = "the plug-in's buffers are not prepared for blocks of " + std::to_string(blockSize) +
+            " frames";
     return false;
   }
   const int64_t block = blockSize;
@@ -83,7 +88,8 @@ bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<Schedule
     i = j;
   }
   MidiEventList list(std::max<std::size_t>(busiest, 1));
-  std::vector<float> interleaved(static_cast<std::size_t>(block) * static_cast<std::size_t>(channels));
+  std::vector<float> interleaved(static_cast<std::size_t>(block) *
+                                 static_cast<std::size_t>(channels));
 
   std::size_t next = 0;
   while (next < events.size() && events[next].sample < 0) ++next;  // before the render: not sent
@@ -102,8 +108,8 @@ bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<Schedule
     for (int32_t c = 0; c < channels; ++c) {
       const float* src = plugin.output(c);
       for (int32_t f = 0; f < frames; ++f)
-        interleaved[static_cast<std::size_t>(f) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
-            src[f];
+        interleaved[static_cast<std::size_t>(f) * static_cast<std::size_t>(channels) +
+                    static_cast<std::size_t>(c)] = src[f];
     }
     if (!sink(interleaved.data(), static_cast<std::size_t>(frames), error)) return false;
   }

@@ -27,8 +27,8 @@ struct RenderSettings {
   double sampleRate = 44100.0;
   int32_t blockSize = 512;
   double tailSeconds = 2.0;
-  std::optional<int32_t> program;                       // selected first
-  std::vector<std::pair<int32_t, float>> parameters;    // then these, in order
+  std::optional<int32_t> program;                     // selected first
+  std::vector<std::pair<int32_t, float>> parameters;  // then these, in order
 };
 
 // A channel message at a sample position of the render.
@@ -57,22 +57,24 @@ class MidiRenderer {
 
   // Receives each rendered block as interleaved frames (numOutputs channels).
   // Returning false stops the render with that sink's `error`.
-  using Sink = std::function<bool(const float* interleaved, std::size_t frames, std::string& error)>;
+  using Sink =
+      std::function<bool(const float* interleaved, std::size_t frames, std::string& error)>;
 
   // Starts the plug-in (open, rate, block size, resume), applies the program
   // and parameters (an index outside the plug-in's counts is an error), then
   // renders the whole timeline plus tail into `sink`. Returns false with a
   // one-line `error` on failure.
-  static bool render(LoadedPlugin& plugin, const MidiTimeline& timeline, const RenderSettings& settings,
-                     const Sink& sink, std::string& error);
+  static bool render(LoadedPlugin& plugin, const MidiTimeline& timeline,
+                     const RenderSettings& settings, const Sink& sink, std::string& error);
 
   // The render loop alone, on a plug-in the caller has started (with at
   // least `blockSize` frames prepared): `totalFrames` frames in blocks of
   // `blockSize` (the last one shorter), each event sent before the block
   // that holds its sample (events of one sample in the given order). Events
   // before 0 or at or past `totalFrames` are not sent.
-  static bool renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& events, int64_t totalFrames,
-                           int32_t blockSize, const Sink& sink, std::string& error);
+  static bool renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& events,
+                           int64_t totalFrames, int32_t blockSize, const Sink& sink,
+                           std::string& error);
 };
 
 }  // namespace qnl::host

@@ -20,17 +20,23 @@ void appendVariableLength(std::vector<std::uint8_t>& out, std::uint32_t value) {
 
 namespace {
 void appendU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFFu));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFFu));
 }
 void appendU16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v >> 8));
   out.push_back(static_cast<std::uint8_t>(v & 0xFFu));
 }
-std::uint8_t byte7(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 127)); }
-std::uint8_t channelBits(int channel) { return static_cast<std::uint8_t>(channel & 0x0F); }
+std::uint8_t byte7(int v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0, 127));
+}
+std::uint8_t channelBits(int channel) {
+  return static_cast<std::uint8_t>(channel & 0x0F);
+}
 }  // namespace
 
-MidiWriter::MidiWriter(int format, int ticksPerQuarter) : format_(format), ticksPerQuarter_(ticksPerQuarter) {}
+MidiWriter::MidiWriter(int format, int ticksPerQuarter)
+    : format_(format), ticksPerQuarter_(ticksPerQuarter) {}
 
 int MidiWriter::addTrack() {
   tracks_.emplace_back();
@@ -43,7 +49,8 @@ void MidiWriter::add(int track, std::uint64_t tick, std::vector<std::uint8_t> by
   t.end = std::max(t.end, tick);
 }
 
-void MidiWriter::channel(int track, std::uint64_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+void MidiWriter::channel(int track, std::uint64_t tick, std::uint8_t status, std::uint8_t data1,
+                         std::uint8_t data2) {
   const std::uint8_t type = status & 0xF0u;
   if (type == 0xC0 || type == 0xD0)
     add(track, tick, {status, data1});
@@ -52,13 +59,16 @@ void MidiWriter::channel(int track, std::uint64_t tick, std::uint8_t status, std
 }
 
 void MidiWriter::noteOn(int track, std::uint64_t tick, int ch, int note, int velocity) {
-  channel(track, tick, static_cast<std::uint8_t>(0x90 | channelBits(ch)), byte7(note), byte7(velocity));
+  channel(track, tick, static_cast<std::uint8_t>(0x90 | channelBits(ch)), byte7(note),
+          byte7(velocity));
 }
 void MidiWriter::noteOff(int track, std::uint64_t tick, int ch, int note, int velocity) {
-  channel(track, tick, static_cast<std::uint8_t>(0x80 | channelBits(ch)), byte7(note), byte7(velocity));
+  channel(track, tick, static_cast<std::uint8_t>(0x80 | channelBits(ch)), byte7(note),
+          byte7(velocity));
 }
 void MidiWriter::controller(int track, std::uint64_t tick, int ch, int number, int value) {
-  channel(track, tick, static_cast<std::uint8_t>(0xB0 | channelBits(ch)), byte7(number), byte7(value));
+  channel(track, tick, static_cast<std::uint8_t>(0xB0 | channelBits(ch)), byte7(number),
+          byte7(value));
 }
 void MidiWriter::programChange(int track, std::uint64_t tick, int ch, int program) {
   channel(track, tick, static_cast<std::uint8_t>(0xC0 | channelBits(ch)), byte7(program));
@@ -68,11 +78,12 @@ void MidiWriter::channelPressure(int track, std::uint64_t tick, int ch, int valu
 }
 void MidiWriter::pitchBend(int track, std::uint64_t tick, int ch, int value14) {
   const int v = std::clamp(value14, 0, 16383);
-  channel(track, tick, static_cast<std::uint8_t>(0xE0 | channelBits(ch)), static_cast<std::uint8_t>(v & 0x7F),
-          static_cast<std::uint8_t>(v >> 7));
+  channel(track, tick, static_cast<std::uint8_t>(0xE0 | channelBits(ch)),
+          static_cast<std::uint8_t>(v & 0x7F), static_cast<std::uint8_t>(v >> 7));
 }
 
-void MidiWriter::meta(int track, std::uint64_t tick, std::uint8_t type, const std::vector<std::uint8_t>& payload) {
+void MidiWriter::meta(int track, std::uint64_t tick, std::uint8_t type,
+                      const std::vector<std::uint8_t>& payload) {
   std::vector<std::uint8_t> b{0xFF, type};
   appendVariableLength(b, static_cast<std::uint32_t>(payload.size()));
   b.insert(b.end(), payload.begin(), payload.end());
@@ -103,7 +114,8 @@ std::vector<std::uint8_t> MidiWriter::bytes() const {
   for (const Track& t : tracks_) {
     std::vector<const Event*> order;
     for (const Event& e : t.events) order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(), [](const Event* a, const Event* b) { return a->tick < b->tick; });
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Event* a, const Event* b) { return a->tick < b->tick; });
     std::vector<std::uint8_t> data;
     std::uint64_t now = 0;
     for (const Event* e : order) {

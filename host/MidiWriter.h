@@ -22,7 +22,8 @@ class MidiWriter {
   int addTrack();
 
   // A channel message (status 0x80..0xEF with one or two data bytes).
-  void channel(int track, std::uint64_t tick, std::uint8_t status, std::uint8_t data1, std::uint8_t data2 = 0);
+  void channel(int track, std::uint64_t tick, std::uint8_t status, std::uint8_t data1,
+               std::uint8_t data2 = 0);
   void noteOn(int track, std::uint64_t tick, int channel, int note, int velocity);
   void noteOff(int track, std::uint64_t tick, int channel, int note, int velocity = 0);
   void controller(int track, std::uint64_t tick, int channel, int number, int value);
@@ -30,7 +31,8 @@ class MidiWriter {
   void channelPressure(int track, std::uint64_t tick, int channel, int value);
   void pitchBend(int track, std::uint64_t tick, int channel, int value14);  // 0..16383, centre 8192
   // A meta event (type below 0x80) with its payload.
-  void meta(int track, std::uint64_t tick, std::uint8_t type, const std::vector<std::uint8_t>& payload);
+  void meta(int track, std::uint64_t tick, std::uint8_t type,
+            const std::vector<std::uint8_t>& payload);
   void tempo(int track, std::uint64_t tick, std::uint32_t microsPerQuarter);
   void trackName(int track, std::uint64_t tick, const std::string& name);
   // Places the end-of-track event later than the last event.

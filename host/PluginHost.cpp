@@ -53,8 +53,8 @@ PluginHost::PluginHost(HostConfig config)
 
 PluginHost::~PluginHost() = default;
 
-intptr_t PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                              float opt) {
+intptr_t PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                              void* ptr, float opt) {
   PluginHost* host = nullptr;
   if (effect != nullptr && effect->user != nullptr) host = static_cast<PluginHost*>(effect->user);
   if (host == nullptr) host = tLoadingHost;
@@ -62,8 +62,8 @@ intptr_t PluginHost::callback(AEffect* effect, int32_t opcode, int32_t index, in
   return host->answer(effect, opcode, index, value, ptr, opt);
 }
 
-intptr_t PluginHost::answer(AEffect* /*effect*/, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                            float opt) {
+intptr_t PluginHost::answer(AEffect* /*effect*/, int32_t opcode, int32_t index, intptr_t value,
+                            void* ptr, float opt) {
   callbackCounts_[countSlot(opcode)].fetch_add(1, std::memory_order_relaxed);
 
   switch (opcode) {
@@ -95,7 +95,9 @@ intptr_t PluginHost::answer(AEffect* /*effect*/, int32_t opcode, int32_t index, 
     case audioMasterCanDo: {
       if (ptr == nullptr) return 0;
       const char* what = static_cast<const char*>(ptr);
-      return std::strcmp(what, "sendVstEvents") == 0 || std::strcmp(what, "sendVstMidiEvent") == 0 ? 1 : 0;
+      return std::strcmp(what, "sendVstEvents") == 0 || std::strcmp(what, "sendVstMidiEvent") == 0
+                 ? 1
+                 : 0;
     }
     case audioMasterGetLanguage:
       return 1;  // English
@@ -144,8 +146,9 @@ void PluginHost::clearAutomation() {
 }
 
 std::size_t PluginHost::countSlot(int32_t opcode) {
-  return opcode >= 0 && static_cast<std::size_t>(opcode) < kCountedOpcodes ? static_cast<std::size_t>(opcode)
-                                                                           : kCountedOpcodes - 1;
+  return opcode >= 0 && static_cast<std::size_t>(opcode) < kCountedOpcodes
+             ? static_cast<std::size_t>(opcode)
+             : kCountedOpcodes - 1;
 }
 
 std::size_t PluginHost::callbackCount(int32_t opcode) const {
@@ -180,15 +183,17 @@ std::unique_ptr<LoadedPlugin> PluginHost::load(const std::string& path, std::str
 
   void* symbol = nullptr;
   if (config_.entryPoint != EntryPoint::Main) symbol = ::dlsym(library, "VSTPluginMain");
-  if (symbol == nullptr && config_.entryPoint != EntryPoint::VSTPluginMain) symbol = ::dlsym(library, "main");
+  if (symbol == nullptr && config_.entryPoint != EntryPoint::VSTPluginMain)
+    symbol = ::dlsym(library, "main");
   if (symbol == nullptr) {
     ::dlclose(library);
     lastLoadStatus_ = LoadStatus::NoEntryPoint;
-    error = "'" + path + "' is not a VST 2.x plug-in (no " +
-            (config_.entryPoint == EntryPoint::Main            ? std::string("main")
-             : config_.entryPoint == EntryPoint::VSTPluginMain ? std::string("VSTPluginMain")
-                                                               : std::string("VSTPluginMain or main")) +
-            " entry point)";
+    error =
+        "'" + path + "' is not a VST 2.x plug-in (no " +
+        (config_.entryPoint == EntryPoint::Main            ? std::string("main")
+         : config_.entryPoint == EntryPoint::VSTPluginMain ? std::string("VSTPluginMain")
+                                                           : std::string("VSTPluginMain or main")) +
+        " entry point)";
     return nullptr;
   }
   auto entry = reinterpret_cast<VstPluginMainProc>(symbol);
@@ -221,7 +226,8 @@ std::unique_ptr<LoadedPlugin> PluginHost::load(const std::string& path, std::str
 MidiEventList::MidiEventList(std::size_t capacity)
     : capacity_(capacity),
       slots_(new Slot[std::max<std::size_t>(capacity, 1)]),
-      listStorage_(new std::byte[offsetof(VstEvents, events) + std::max<std::size_t>(capacity, 2) * sizeof(VstEvent*)]) {
+      listStorage_(new std::byte[offsetof(VstEvents, events) +
+                                 std::max<std::size_t>(capacity, 2) * sizeof(VstEvent*)]) {
   list_ = new (listStorage_.get()) VstEvents{};
   clear();
 }
@@ -296,7 +302,8 @@ LoadedPlugin::~LoadedPlugin() {
   if (library_ != nullptr) ::dlclose(library_);
 }
 
-intptr_t LoadedPlugin::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
+intptr_t LoadedPlugin::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                                float opt) {
   if (effect_ == nullptr || effect_->dispatcher == nullptr) return 0;
   return effect_->dispatcher(effect_, opcode, index, value, ptr, opt);
 }
@@ -342,7 +349,8 @@ void LoadedPlugin::close() {
 }
 
 void LoadedPlugin::setParameter(int32_t index, float value) {
-  if (effect_ != nullptr && effect_->setParameter != nullptr) effect_->setParameter(effect_, index, value);
+  if (effect_ != nullptr && effect_->setParameter != nullptr)
+    effect_->setParameter(effect_, index, value);
 }
 
 float LoadedPlugin::getParameter(int32_t index) {
@@ -376,13 +384,21 @@ std::string LoadedPlugin::parameterDisplay(int32_t index) {
   return text(effGetParamDisplay, index, kVstParamStrCapacity).text;
 }
 
-bool LoadedPlugin::canBeAutomated(int32_t index) { return dispatch(effCanBeAutomated, index) != 0; }
+bool LoadedPlugin::canBeAutomated(int32_t index) {
+  return dispatch(effCanBeAutomated, index) != 0;
+}
 
-void LoadedPlugin::setProgram(int32_t program) { dispatch(effSetProgram, 0, program); }
+void LoadedPlugin::setProgram(int32_t program) {
+  dispatch(effSetProgram, 0, program);
+}
 
-int32_t LoadedPlugin::program() { return static_cast<int32_t>(dispatch(effGetProgram)); }
+int32_t LoadedPlugin::program() {
+  return static_cast<int32_t>(dispatch(effGetProgram));
+}
 
-std::string LoadedPlugin::programName() { return text(effGetProgramName, 0, kVstProgNameCapacity).text; }
+std::string LoadedPlugin::programName() {
+  return text(effGetProgramName, 0, kVstProgNameCapacity).text;
+}
 
 void LoadedPlugin::setProgramName(const std::string& name) {
   dispatch(effSetProgramName, 0, 0, const_cast<char*>(name.c_str()));
@@ -394,12 +410,24 @@ std::optional<std::string> LoadedPlugin::programNameIndexed(int32_t index, int32
   return r.text;
 }
 
-std::string LoadedPlugin::effectName() { return text(effGetEffectName, 0, kVstEffectNameCapacity).text; }
-std::string LoadedPlugin::vendorString() { return text(effGetVendorString, 0, kVstVendorStrCapacity).text; }
-std::string LoadedPlugin::productString() { return text(effGetProductString, 0, kVstProductStrCapacity).text; }
-intptr_t LoadedPlugin::vendorVersion() { return dispatch(effGetVendorVersion); }
-intptr_t LoadedPlugin::vstVersion() { return dispatch(effGetVstVersion); }
-intptr_t LoadedPlugin::plugCategory() { return dispatch(effGetPlugCategory); }
+std::string LoadedPlugin::effectName() {
+  return text(effGetEffectName, 0, kVstEffectNameCapacity).text;
+}
+std::string LoadedPlugin::vendorString() {
+  return text(effGetVendorString, 0, kVstVendorStrCapacity).text;
+}
+std::string LoadedPlugin::productString() {
+  return text(effGetProductString, 0, kVstProductStrCapacity).text;
+}
+intptr_t LoadedPlugin::vendorVersion() {
+  return dispatch(effGetVendorVersion);
+}
+intptr_t LoadedPlugin::vstVersion() {
+  return dispatch(effGetVstVersion);
+}
+intptr_t LoadedPlugin::plugCategory() {
+  return dispatch(effGetPlugCategory);
+}
 
 intptr_t LoadedPlugin::canDo(const std::string& what) {
   return dispatch(effCanDo, 0, 0, const_cast<char*>(what.c_str()));
@@ -417,7 +445,9 @@ std::optional<VstPinProperties> LoadedPlugin::inputProperties(int32_t index) {
   return p;
 }
 
-intptr_t LoadedPlugin::processEvents(MidiEventList& events) { return processEvents(events.vstEvents()); }
+intptr_t LoadedPlugin::processEvents(MidiEventList& events) {
+  return processEvents(events.vstEvents());
+}
 
 intptr_t LoadedPlugin::processEvents(VstEvents* events) {
   RenderScope scope;
@@ -439,8 +469,10 @@ void LoadedPlugin::processReplacing(float** inputs, float** outputs, int32_t fra
 void LoadedPlugin::prepareBuffers(int32_t maxFrames) {
   maxFrames = std::max<int32_t>(maxFrames, 1);
   const std::size_t frames = static_cast<std::size_t>(maxFrames);
-  const std::size_t ins = static_cast<std::size_t>(std::max<int32_t>(effect_ ? effect_->numInputs : 0, 1));
-  const std::size_t outs = static_cast<std::size_t>(std::max<int32_t>(effect_ ? effect_->numOutputs : 0, 1));
+  const std::size_t ins =
+      static_cast<std::size_t>(std::max<int32_t>(effect_ ? effect_->numInputs : 0, 1));
+  const std::size_t outs =
+      static_cast<std::size_t>(std::max<int32_t>(effect_ ? effect_->numOutputs : 0, 1));
   inputs_.assign(ins, std::vector<float>(frames, 0.0f));
   outputs_.assign(outs, std::vector<float>(frames, 0.0f));
   inputPointers_.resize(ins);
@@ -451,14 +483,16 @@ void LoadedPlugin::prepareBuffers(int32_t maxFrames) {
 }
 
 bool LoadedPlugin::renderReplacing(int32_t frames) {
-  if (effect_ == nullptr || effect_->processReplacing == nullptr || frames < 0 || frames > preparedFrames_)
+  if (effect_ == nullptr || effect_->processReplacing == nullptr || frames < 0 ||
+      frames > preparedFrames_)
     return false;
   processReplacing(inputPointers_.data(), outputPointers_.data(), frames);
   return true;
 }
 
 bool LoadedPlugin::renderAccumulating(int32_t frames) {
-  if (effect_ == nullptr || effect_->process == nullptr || frames < 0 || frames > preparedFrames_) return false;
+  if (effect_ == nullptr || effect_->process == nullptr || frames < 0 || frames > preparedFrames_)
+    return false;
   process(inputPointers_.data(), outputPointers_.data(), frames);
   return true;
 }

@@ -83,10 +83,10 @@ enum class LoadStatus {
 // the write. The buffer handed to the plug-in is larger than the interface's
 // size and filled with a guard pattern, so writes past the size are seen.
 struct TextResult {
-  std::string text;          // up to the first NUL inside the interface's size
-  intptr_t result = 0;       // the dispatcher's return value
-  bool terminated = false;   // a NUL lies inside the interface's size
-  bool overran = false;      // a byte past the interface's size was written
+  std::string text;         // up to the first NUL inside the interface's size
+  intptr_t result = 0;      // the dispatcher's return value
+  bool terminated = false;  // a NUL lies inside the interface's size
+  bool overran = false;     // a byte past the interface's size was written
 };
 
 class LoadedPlugin;
@@ -125,12 +125,13 @@ class PluginHost {
 
   // The callback every plug-in of this host calls. Public so that a test can
   // hand it to an entry point itself.
-  static intptr_t callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                           float opt);
+  static intptr_t callback(AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
+                           void* ptr, float opt);
 
  private:
   friend class LoadedPlugin;
-  intptr_t answer(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
+  intptr_t answer(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                  float opt);
   void recordAutomation(int32_t index, float value);
 
   struct AutomationSlot {

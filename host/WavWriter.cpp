@@ -2,12 +2,12 @@
 
 #include <sndfile.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace qnl::host {
 
@@ -24,10 +24,12 @@ std::string baseNameOf(const std::string& path) {
 }
 }  // namespace
 
-WavWriter::~WavWriter() { abandon(); }
+WavWriter::~WavWriter() {
+  abandon();
+}
 
-bool WavWriter::open(const std::string& targetPath, int sampleRate, int channels, WavSampleFormat format,
-                     std::string& error) {
+bool WavWriter::open(const std::string& targetPath, int sampleRate, int channels,
+                     WavSampleFormat format, std::string& error) {
   abandon();
   if (targetPath.empty() || targetPath.back() == '/') {
     error = "output path '" + targetPath + "' names no file";

@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < std::size(line); ++i) {
     const double length = i + 1 == std::size(line) ? 2.0 : 1.0;
     midi.noteOn(solo, beat(t), kChannel, line[i], 96);
-    midi.noteOff(solo, beat(t + length + (i + 1 == std::size(line) ? 0.0 : 0.1)), kChannel, line[i]);
+    midi.noteOff(solo, beat(t + length + (i + 1 == std::size(line) ? 0.0 : 0.1)), kChannel,
+                 line[i]);
     t += length;
   }
 
@@ -96,7 +97,8 @@ int main(int argc, char** argv) {
   t += 4.0;
   for (int i = 0; i <= steps; ++i) {  // then the wheel rises over three beats
     const double x = static_cast<double>(i) / steps;
-    midi.controller(solo, beat(t + 3.0 * x), kChannel, kCcModWheel, static_cast<int>(127.0 * x + 0.5));
+    midi.controller(solo, beat(t + 3.0 * x), kChannel, kCcModWheel,
+                    static_cast<int>(127.0 * x + 0.5));
   }
   t += 3.0;
   midi.noteOff(solo, beat(t), kChannel, 69);

@@ -23,100 +23,100 @@
 class KestrinXtproc;
 
 class MonoSynthPlugin : public AudioEffectX {
-public:
-    static constexpr int kNumPrograms = 128;
-    static constexpr int kNumParams = MonoSynthProgram::kNumValues;
-    static constexpr int32_t kUniqueId = vstFourCC('K', 's', 't', 'x');
+ public:
+  static constexpr int kNumPrograms = 128;
+  static constexpr int kNumParams = MonoSynthProgram::kNumValues;
+  static constexpr int32_t kUniqueId = vstFourCC('K', 's', 't', 'x');
 
-    // Parameter indices.
-    enum Param : int32_t {
-        kLevel = 0,
-        kExpression = 1,
-        kEffect = 2,
-        kBrilliance = 3,
-        kPortamento = 4,
-        kVibratoRepeat = 5,
-        kBendEffect = 6,
-        kWowEffect = 7,
-        kGrowlEffect = 8,
-        kBrillianceEffect = 9,
-        kVolumeEffect = 10,
-        kVibratoEffect = 11,
-        kRepeatSw = 12,
-        kPortamentoSw = 13,
-        kLegato = 14,
-        kNotePriority = 15,
-        kOctave = 16,
-        kVoice = 17,
-    };
-    // Pseudo-parameters of the on-screen keyboard; never stored.
-    static constexpr int32_t kKeyDown = 500;        // value: note / 128
-    static constexpr int32_t kKeyUp = 501;          // value: note / 128
-    static constexpr int32_t kKeyDisplayFirst = 1000;  // 1000 + k: key k (note 48 + k) shown down/up
-    static constexpr int32_t kKeyDisplayLast = 1036;
-    static constexpr int kKeyDisplayLowNote = 48;
-    static constexpr int kKeyDisplayHighNote = 84;
+  // Parameter indices.
+  enum Param : int32_t {
+    kLevel = 0,
+    kExpression = 1,
+    kEffect = 2,
+    kBrilliance = 3,
+    kPortamento = 4,
+    kVibratoRepeat = 5,
+    kBendEffect = 6,
+    kWowEffect = 7,
+    kGrowlEffect = 8,
+    kBrillianceEffect = 9,
+    kVolumeEffect = 10,
+    kVibratoEffect = 11,
+    kRepeatSw = 12,
+    kPortamentoSw = 13,
+    kLegato = 14,
+    kNotePriority = 15,
+    kOctave = 16,
+    kVoice = 17,
+  };
+  // Pseudo-parameters of the on-screen keyboard; never stored.
+  static constexpr int32_t kKeyDown = 500;           // value: note / 128
+  static constexpr int32_t kKeyUp = 501;             // value: note / 128
+  static constexpr int32_t kKeyDisplayFirst = 1000;  // 1000 + k: key k (note 48 + k) shown down/up
+  static constexpr int32_t kKeyDisplayLast = 1036;
+  static constexpr int kKeyDisplayLowNote = 48;
+  static constexpr int kKeyDisplayHighNote = 84;
 
-    explicit MonoSynthPlugin(audioMasterCallback audioMaster);
-    ~MonoSynthPlugin() override;
+  explicit MonoSynthPlugin(audioMasterCallback audioMaster);
+  ~MonoSynthPlugin() override;
 
-    void setParameter(int32_t index, float value) override;
-    float getParameter(int32_t index) override;
-    void process(float** inputs, float** outputs, int32_t sampleFrames) override;
-    void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
-    int32_t getProgram() override;
-    void setProgram(int32_t program) override;
-    void setProgramName(char* name) override;
-    void getProgramName(char* name) override;
-    void getParameterLabel(int32_t index, char* label) override;
-    void getParameterDisplay(int32_t index, char* text) override;
-    void getParameterName(int32_t index, char* text) override;
-    void setSampleRate(float sampleRate) override;
-    void resume() override;
-    int32_t processEvents(VstEvents* events) override;
-    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-    bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
-    bool getEffectName(char* name) override;
-    bool getVendorString(char* text) override;
-    bool getProductString(char* text) override;
-    int32_t getVendorVersion() override;
-    int32_t canDo(char* text) override;
-    int32_t hasMidiProgramsChanged(int32_t channel) override;
+  void setParameter(int32_t index, float value) override;
+  float getParameter(int32_t index) override;
+  void process(float** inputs, float** outputs, int32_t sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+  int32_t getProgram() override;
+  void setProgram(int32_t program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  void getParameterLabel(int32_t index, char* label) override;
+  void getParameterDisplay(int32_t index, char* text) override;
+  void getParameterName(int32_t index, char* text) override;
+  void setSampleRate(float sampleRate) override;
+  void resume() override;
+  int32_t processEvents(VstEvents* events) override;
+  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  int32_t getVendorVersion() override;
+  int32_t canDo(char* text) override;
+  int32_t hasMidiProgramsChanged(int32_t channel) override;
 
-    // Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
-    // button index, 0 to 29.
-    int selectedVoice() const;
+  // Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
+  // button index, 0 to 29.
+  int selectedVoice() const;
 
-    // The voice number a value of parameter 17 selects: truncation of
-    // value × 29, kept within 0 to 29 for values outside 0 to 1.
-    static int voiceFromValue(float value);
-    // The note a key pseudo-parameter value carries: truncation of
-    // value × 128, kept within 0 to 127.
-    static int noteFromKeyValue(float value);
+  // The voice number a value of parameter 17 selects: truncation of
+  // value × 29, kept within 0 to 29 for values outside 0 to 1.
+  static int voiceFromValue(float value);
+  // The note a key pseudo-parameter value carries: truncation of
+  // value × 128, kept within 0 to 127.
+  static int noteFromKeyValue(float value);
 
-private:
-    class Handover;
+ private:
+  class Handover;
 
-    void postEngineParameter(int32_t index, float value);
-    // Audio thread: applies every posted change to the engine.
-    void applyPendingChanges();
-    void applyEngineParameter(int32_t index, float value);
-    void handleMidi(const VstMidiEvent& event);
-    void handleController(int controller, int value);
-    // Shows a played note down or up on the editor's key display, when the
-    // display has its key.
-    void showKey(int note, bool down);
-    void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
+  void postEngineParameter(int32_t index, float value);
+  // Audio thread: applies every posted change to the engine.
+  void applyPendingChanges();
+  void applyEngineParameter(int32_t index, float value);
+  void handleMidi(const VstMidiEvent& event);
+  void handleController(int controller, int value);
+  // Shows a played note down or up on the editor's key display, when the
+  // display has its key.
+  void showKey(int note, bool down);
+  void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
 
-    // Live values: the value last set for each parameter.
-    std::atomic<float> liveValues[kNumParams];
-    std::unique_ptr<MonoSynthProgram[]> programs;
-    std::unique_ptr<KestrinXtproc> engine;
-    // Voice selection: bank flag 0 or 1, button index 0 to 14.
-    std::atomic<std::uint8_t> bankFlag{0};
-    std::atomic<std::uint8_t> buttonIndex{0};
+  // Live values: the value last set for each parameter.
+  std::atomic<float> liveValues[kNumParams];
+  std::unique_ptr<MonoSynthProgram[]> programs;
+  std::unique_ptr<KestrinXtproc> engine;
+  // Voice selection: bank flag 0 or 1, button index 0 to 14.
+  std::atomic<std::uint8_t> bankFlag{0};
+  std::atomic<std::uint8_t> buttonIndex{0};
 
-    // Current program, 0 to 127 (program changes arrive on both threads).
-    std::atomic<int32_t> currentProgram{0};
-    std::unique_ptr<Handover> handover;
+  // Current program, 0 to 127 (program changes arrive on both threads).
+  std::atomic<int32_t> currentProgram{0};
+  std::unique_ptr<Handover> handover;
 };

@@ -7,12 +7,12 @@
 #include "MonoSynthPlugin.h"
 
 class MonoSynthPluginGui : public MonoSynthPlugin {
-public:
-    static constexpr int32_t kVendorVersion = 106;
+ public:
+  static constexpr int32_t kVendorVersion = 106;
 
-    explicit MonoSynthPluginGui(audioMasterCallback audioMaster);
-    ~MonoSynthPluginGui() override;
+  explicit MonoSynthPluginGui(audioMasterCallback audioMaster);
+  ~MonoSynthPluginGui() override;
 
-    void setParameter(int32_t index, float value) override;
-    int32_t getVendorVersion() override;
+  void setParameter(int32_t index, float value) override;
+  int32_t getVendorVersion() override;
 };

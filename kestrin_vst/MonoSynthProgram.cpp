@@ -3,16 +3,16 @@
 #include <cstring>
 
 MonoSynthProgram::MonoSynthProgram() {
-    std::memset(values, 0, sizeof values);
-    std::memset(name, 0, sizeof name);
-    for (int i = 0; i < kNumValues; ++i) values[i] = kDefaults[i];
-    setName("Init");
+  std::memset(values, 0, sizeof values);
+  std::memset(name, 0, sizeof name);
+  for (int i = 0; i < kNumValues; ++i) values[i] = kDefaults[i];
+  setName("Init");
 }
 
 void MonoSynthProgram::setName(const char* text) {
-    std::memset(name, 0, sizeof name);
-    if (text == nullptr) return;
-    std::size_t n = 0;
-    while (n < kNameSize - 1 && text[n] != '\0') ++n;
-    std::memcpy(name, text, n);
+  std::memset(name, 0, sizeof name);
+  if (text == nullptr) return;
+  std::size_t n = 0;
+  while (n < kNameSize - 1 && text[n] != '\0') ++n;
+  std::memcpy(name, text, n);
 }

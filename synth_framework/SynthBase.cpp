@@ -330,8 +330,8 @@ void SynthBase::processReplacing(float** /*inputs*/, float** outputs, int32_t sa
 
 void SynthBase::updateSpeedFactor(int /*frames*/, float* /*speedFactor*/) {}
 
-void SynthBase::processOutput(float* mixL, float* mixR, float* outLeft, float* outRight,
-                              int frames, bool replacing) {
+void SynthBase::processOutput(float* mixL, float* mixR, float* outLeft, float* outRight, int frames,
+                              bool replacing) {
   if (mixL == nullptr || mixR == nullptr || outLeft == nullptr || outRight == nullptr) return;
   if (replacing) {
     for (int i = 0; i < frames; ++i) {
@@ -352,8 +352,8 @@ bool SynthBase::renderVoices(SynthPart* part, float* left, float* right, int fra
   clearFlag = true;
   bool firstVoice = true;
   int counter = 0;
-  const int transpose = 12 * (static_cast<int>(part->getOctave()) - 3) +
-                        static_cast<int>(part->getSemitone());
+  const int transpose =
+      12 * (static_cast<int>(part->getOctave()) - 3) + static_cast<int>(part->getSemitone());
   // A bend that is not a finite number plays unbent.
   float bend = part->getPitchBend();
   if (!std::isfinite(bend)) bend = 0.0f;

@@ -4,7 +4,9 @@
 #include "PartNode.h"
 #include "SynthBase.h"
 
-SynthPart::~SynthPart() { deleteVoiceNodes(); }
+SynthPart::~SynthPart() {
+  deleteVoiceNodes();
+}
 
 void SynthPart::prepareBlock(int, float*) {}
 
@@ -55,7 +57,9 @@ void SynthPart::appendVoiceNode(VoiceNode* node) {
   lastNode = node;
 }
 
-void SynthPart::markChannelChange() { channelChangeMark = firstNode; }
+void SynthPart::markChannelChange() {
+  channelChangeMark = firstNode;
+}
 
 void SynthPart::unlinkVoiceNode(VoiceNode* node) {
   if (node == nullptr || firstNode == nullptr || lastNode == nullptr) return;

@@ -40,8 +40,7 @@ class SynthVoice {
   // Keeps `level` current (voice stealing compares it). Returns true once the
   // voice has finished sounding.
   virtual bool render(float* left, float* right, int frames, double startFrequency,
-                      double endFrequency, SynthPart* part, int voiceNumber,
-                      bool firstVoice) = 0;
+                      double endFrequency, SynthPart* part, int voiceNumber, bool firstVoice) = 0;
 
   virtual void setPart(SynthPart* value) { part = value; }
   virtual void setNote(uint8_t value) { note = value; }

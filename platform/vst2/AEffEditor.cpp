@@ -22,4 +22,6 @@ bool AEffEditor::open(void* ptr) {
   return true;
 }
 
-void AEffEditor::close() { systemWindow = nullptr; }
+void AEffEditor::close() {
+  systemWindow = nullptr;
+}

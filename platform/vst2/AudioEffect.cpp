@@ -129,7 +129,9 @@ int32_t AudioEffect::getCurrentUniqueId() {
   return static_cast<int32_t>(callHost(audioMasterCurrentId));
 }
 
-void AudioEffect::masterIdle() { callHost(audioMasterIdle); }
+void AudioEffect::masterIdle() {
+  callHost(audioMasterIdle);
+}
 
 intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                  float opt) {
@@ -186,7 +188,10 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
       if (value > 0 && fitsInt32(value)) setBlockSize(static_cast<int32_t>(value));
       return 0;
     case effMainsChanged:
-      if (value != 0) resume(); else suspend();
+      if (value != 0)
+        resume();
+      else
+        suspend();
       return 0;
     case effEditGetRect:
       if (ptr == nullptr) return 0;

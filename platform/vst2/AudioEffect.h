@@ -61,8 +61,10 @@ class AudioEffect {
   // processReplacing overwrites them. The record's functions call these only
   // for at least one frame and with an output array (when there are outputs).
   virtual void process(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {}
-  virtual void processReplacing(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {}
-  virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/, int32_t /*sampleFrames*/) {}
+  virtual void processReplacing(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {
+  }
+  virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/,
+                                      int32_t /*sampleFrames*/) {}
 
   // Programs.
   virtual int32_t getProgram() { return curProgram; }
@@ -80,7 +82,9 @@ class AudioEffect {
 
   // Chunks (only with programsAreChunks).
   virtual int32_t getChunk(void** /*data*/, bool /*isPreset*/ = false) { return 0; }
-  virtual int32_t setChunk(void* /*data*/, int32_t /*byteSize*/, bool /*isPreset*/ = false) { return 0; }
+  virtual int32_t setChunk(void* /*data*/, int32_t /*byteSize*/, bool /*isPreset*/ = false) {
+    return 0;
+  }
 
   virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
   virtual void setBlockSize(int32_t newBlockSize) { blockSize = newBlockSize; }
@@ -148,7 +152,10 @@ class AudioEffect {
   }
 
   void setFlag(int32_t flag, bool state) {
-    if (state) cEffect.flags |= flag; else cEffect.flags &= ~flag;
+    if (state)
+      cEffect.flags |= flag;
+    else
+      cEffect.flags &= ~flag;
   }
   // Calls the host; 0 without a host callback.
   intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,

@@ -132,19 +132,25 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
   }
 }
 
-void AudioEffectX::wantEvents(int32_t filter) { callHost(audioMasterWantMidi, 0, filter); }
+void AudioEffectX::wantEvents(int32_t filter) {
+  callHost(audioMasterWantMidi, 0, filter);
+}
 
 bool AudioEffectX::sendVstEventsToHost(VstEvents* events) {
   return events != nullptr && callHost(audioMasterProcessEvents, 0, 0, events) == 1;
 }
 
-bool AudioEffectX::ioChanged() { return callHost(audioMasterIOChanged) != 0; }
+bool AudioEffectX::ioChanged() {
+  return callHost(audioMasterIOChanged) != 0;
+}
 
 bool AudioEffectX::sizeWindow(int32_t width, int32_t height) {
   return callHost(audioMasterSizeWindow, width, height) != 0;
 }
 
-bool AudioEffectX::updateDisplay() { return callHost(audioMasterUpdateDisplay) != 0; }
+bool AudioEffectX::updateDisplay() {
+  return callHost(audioMasterUpdateDisplay) != 0;
+}
 
 bool AudioEffectX::beginEdit(int32_t index) {
   if (index < 0 || index >= numParams) return false;

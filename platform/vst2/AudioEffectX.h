@@ -17,12 +17,18 @@ class AudioEffectX : public AudioEffect {
   virtual int32_t processEvents(VstEvents* /*events*/) { return 0; }
   virtual bool canParameterBeAutomated(int32_t index) { return index >= 0 && index < numParams; }
   virtual bool string2parameter(int32_t /*index*/, char* /*text*/) { return false; }
-  virtual bool getProgramNameIndexed(int32_t /*category*/, int32_t /*index*/, char* /*text*/) { return false; }
+  virtual bool getProgramNameIndexed(int32_t /*category*/, int32_t /*index*/, char* /*text*/) {
+    return false;
+  }
   // Pins: properties is a zeroed record of the layer's with spare room behind
   // it; on true the dispatcher copies it to the host with both labels cut to
   // their arrays and terminated, on false the host's record stays untouched.
-  virtual bool getInputProperties(int32_t /*index*/, VstPinProperties* /*properties*/) { return false; }
-  virtual bool getOutputProperties(int32_t /*index*/, VstPinProperties* /*properties*/) { return false; }
+  virtual bool getInputProperties(int32_t /*index*/, VstPinProperties* /*properties*/) {
+    return false;
+  }
+  virtual bool getOutputProperties(int32_t /*index*/, VstPinProperties* /*properties*/) {
+    return false;
+  }
   virtual int32_t getPlugCategory();
   virtual bool setBypass(bool /*onOff*/) { return false; }
   // Host strings: written to the host (cut to its buffer) only on true.
@@ -30,7 +36,10 @@ class AudioEffectX : public AudioEffect {
   virtual bool getVendorString(char* /*text*/) { return false; }
   virtual bool getProductString(char* /*text*/) { return false; }
   virtual int32_t getVendorVersion() { return 0; }
-  virtual intptr_t vendorSpecific(int32_t /*lArg*/, intptr_t /*lArg2*/, void* /*ptrArg*/, float /*floatArg*/) { return 0; }
+  virtual intptr_t vendorSpecific(int32_t /*lArg*/, intptr_t /*lArg2*/, void* /*ptrArg*/,
+                                  float /*floatArg*/) {
+    return 0;
+  }
   // 1: can do, -1: cannot, 0: don't know.
   virtual int32_t canDo(char* /*text*/) { return 0; }
   virtual int32_t getTailSize() { return 0; }

@@ -44,12 +44,11 @@ AEffect* createEffect(audioMasterCallback audioMaster) noexcept {
 
 // `main` cannot be declared with this type in C++; the assembler name gives
 // the module the exported symbol "main" that older Linux hosts look up.
-#define QNL_VST2_ENTRY(PluginClass)                                                 \
-  QNL_VST2_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster) {         \
-    return ::vst2::createEffect<PluginClass>(audioMaster);                         \
-  }                                                                                 \
-  QNL_VST2_EXPORT AEffect* qnl_vst2_main_entry(audioMasterCallback audioMaster)     \
-      __asm__("main");                                                              \
-  QNL_VST2_EXPORT AEffect* qnl_vst2_main_entry(audioMasterCallback audioMaster) {   \
-    return ::vst2::createEffect<PluginClass>(audioMaster);                         \
+#define QNL_VST2_ENTRY(PluginClass)                                                              \
+  QNL_VST2_EXPORT AEffect* VSTPluginMain(audioMasterCallback audioMaster) {                      \
+    return ::vst2::createEffect<PluginClass>(audioMaster);                                       \
+  }                                                                                              \
+  QNL_VST2_EXPORT AEffect* qnl_vst2_main_entry(audioMasterCallback audioMaster) __asm__("main"); \
+  QNL_VST2_EXPORT AEffect* qnl_vst2_main_entry(audioMasterCallback audioMaster) {                \
+    return ::vst2::createEffect<PluginClass>(audioMaster);                                       \
   }

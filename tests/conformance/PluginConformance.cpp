@@ -7,7 +7,9 @@
 
 namespace qnl::conformance {
 
-std::string pluginTestName(const ::testing::TestParamInfo<PluginFile>& info) { return info.param.name; }
+std::string pluginTestName(const ::testing::TestParamInfo<PluginFile>& info) {
+  return info.param.name;
+}
 
 void PluginConformance::TearDown() {
   if (numParams_ >= 0) expectNoticesNameParameters();
@@ -21,7 +23,8 @@ std::size_t PluginConformance::expectNoticesNameParameters() {
     if (notice.index >= 0 && notice.index < numParams_) continue;
     if (bad++ < 5) first += " " + std::to_string(notice.index);
   }
-  EXPECT_EQ(bad, 0u) << where("sent " + std::to_string(bad) + " automation notice(s) for indices outside 0 to " +
+  EXPECT_EQ(bad, 0u) << where("sent " + std::to_string(bad) +
+                              " automation notice(s) for indices outside 0 to " +
                               std::to_string(numParams_ - 1) + ", first:" + first);
   return notices.size();
 }
@@ -54,7 +57,8 @@ SignalStats PluginConformance::renderBlock(LoadedPlugin& plugin, int32_t frames)
   return stats;
 }
 
-SignalStats PluginConformance::renderReplacing(LoadedPlugin& plugin, int64_t frames, MidiEventList* events) {
+SignalStats PluginConformance::renderReplacing(LoadedPlugin& plugin, int64_t frames,
+                                               MidiEventList* events) {
   SignalStats stats;
   const int64_t block = std::max<int32_t>(plugin.preparedFrames(), 1);
   for (int64_t done = 0; done < frames;) {
@@ -66,8 +70,9 @@ SignalStats PluginConformance::renderReplacing(LoadedPlugin& plugin, int64_t fra
   return stats;
 }
 
-bool PluginConformance::renderUntilSilent(LoadedPlugin& plugin, double sampleRate, double maxSeconds,
-                                          SignalStats& stats, double windowSeconds) {
+bool PluginConformance::renderUntilSilent(LoadedPlugin& plugin, double sampleRate,
+                                          double maxSeconds, SignalStats& stats,
+                                          double windowSeconds) {
   const auto window = static_cast<int64_t>(std::ceil(windowSeconds * sampleRate));
   const auto limit = static_cast<int64_t>(std::ceil(maxSeconds * sampleRate));
   for (int64_t done = 0; done < limit; done += window) {
@@ -112,7 +117,8 @@ int PluginConformance::firstListenedChannel() {
   return mask == 0 ? 0 : std::countr_zero(mask);
 }
 
-void PluginConformance::noteOn(MidiEventList& events, int32_t delta, int channel, int note, int velocity) {
+void PluginConformance::noteOn(MidiEventList& events, int32_t delta, int channel, int note,
+                               int velocity) {
   events.addMidi(delta, static_cast<uint8_t>(0x90 | (channel & 15)), static_cast<uint8_t>(note),
                  static_cast<uint8_t>(velocity));
 }

@@ -47,17 +47,19 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
   // Renders `frames` frames through processReplacing in blocks of at most the
   // prepared size; `events`, when given, go to the plug-in before the first
   // block. Every output sample is first set to SignalStats::unwritten().
-  SignalStats renderReplacing(LoadedPlugin& plugin, int64_t frames, MidiEventList* events = nullptr);
+  SignalStats renderReplacing(LoadedPlugin& plugin, int64_t frames,
+                              MidiEventList* events = nullptr);
   SignalStats renderBlock(LoadedPlugin& plugin, int32_t frames);
 
   // Renders until a whole `windowSeconds` stretch stays below
   // SignalStats::kSilent, at most `maxSeconds`. Returns whether it did.
-  bool renderUntilSilent(LoadedPlugin& plugin, double sampleRate, double maxSeconds, SignalStats& stats,
-                         double windowSeconds = 0.1);
+  bool renderUntilSilent(LoadedPlugin& plugin, double sampleRate, double maxSeconds,
+                         SignalStats& stats, double windowSeconds = 0.1);
 
   // Sustain off and all-notes-off on every channel, then a tail that must
   // turn silent within 10 s, with clean samples all the way.
-  void expectSilentAfterAllNotesOff(LoadedPlugin& plugin, double sampleRate, const std::string& what);
+  void expectSilentAfterAllNotesOff(LoadedPlugin& plugin, double sampleRate,
+                                    const std::string& what);
 
   // The channels (0 to 15) on which a note makes this plug-in sound, found
   // by playing middle C on each; bit n for channel n.
@@ -66,7 +68,8 @@ class PluginConformance : public ::testing::TestWithParam<PluginFile> {
   int firstListenedChannel();
 
   // Note-on/off helpers (channel 0 to 15).
-  static void noteOn(MidiEventList& events, int32_t delta, int channel, int note, int velocity = 100);
+  static void noteOn(MidiEventList& events, int32_t delta, int channel, int note,
+                     int velocity = 100);
   static void noteOff(MidiEventList& events, int32_t delta, int channel, int note);
   // Sustain off and all-notes-off on every channel.
   static void releaseEverything(MidiEventList& events, int32_t delta = 0);
@@ -83,8 +86,8 @@ std::string pluginTestName(const ::testing::TestParamInfo<PluginFile>& info);
 
 }  // namespace qnl::conformance
 
-#define QNL_CONFORMANCE_SUITE(Suite)                                                                   \
-  class Suite : public ::qnl::conformance::PluginConformance {};                                       \
-  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                                \
-  INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::ValuesIn(::qnl::conformance::pluginFiles()),     \
+#define QNL_CONFORMANCE_SUITE(Suite)                                                               \
+  class Suite : public ::qnl::conformance::PluginConformance {};                                   \
+  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                            \
+  INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::ValuesIn(::qnl::conformance::pluginFiles()), \
                            ::qnl::conformance::pluginTestName)

@@ -65,8 +65,12 @@ bool parsePluginArguments(int& argc, char** argv, std::string& error) {
   return true;
 }
 
-const std::vector<PluginFile>& pluginFiles() { return files(); }
+const std::vector<PluginFile>& pluginFiles() {
+  return files();
+}
 
-void PrintTo(const PluginFile& plugin, std::ostream* out) { *out << plugin.name << " (" << plugin.path << ")"; }
+void PrintTo(const PluginFile& plugin, std::ostream* out) {
+  *out << plugin.name << " (" << plugin.path << ")";
+}
 
 }  // namespace qnl::conformance

@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(QNL_CONFORMANCE_SANITIZED)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || \
+    defined(QNL_CONFORMANCE_SANITIZED)
 #define QNL_REALTIME_HOOKS 0
 #else
 #define QNL_REALTIME_HOOKS 1
@@ -81,7 +82,9 @@ std::string describeFrame(void* address) {
 
 }  // namespace
 
-bool RealtimeGuard::available() { return QNL_REALTIME_HOOKS != 0; }
+bool RealtimeGuard::available() {
+  return QNL_REALTIME_HOOKS != 0;
+}
 
 RealtimeGuard::RealtimeGuard() {
   tState.count = 0;
@@ -90,20 +93,31 @@ RealtimeGuard::RealtimeGuard() {
   arm();
 }
 
-RealtimeGuard::~RealtimeGuard() { disarm(); }
+RealtimeGuard::~RealtimeGuard() {
+  disarm();
+}
 
-void RealtimeGuard::arm() { tState.armed = true; }
-void RealtimeGuard::disarm() { tState.armed = false; }
+void RealtimeGuard::arm() {
+  tState.armed = true;
+}
+void RealtimeGuard::disarm() {
+  tState.armed = false;
+}
 
-bool RealtimeGuard::violated() const { return tState.count > 0; }
-std::size_t RealtimeGuard::count() const { return tState.count; }
+bool RealtimeGuard::violated() const {
+  return tState.count > 0;
+}
+std::size_t RealtimeGuard::count() const {
+  return tState.count;
+}
 
 std::string RealtimeGuard::report() const {
   const ThreadState s = tState;  // copy: describing frames allocates
   if (s.count == 0) return "no heap or lock operation";
   std::string text = std::string(s.firstCall);
   if (s.firstSize != 0) text += "(" + std::to_string(s.firstSize) + " bytes)";
-  text += " (" + std::to_string(s.count) + " such operation" + (s.count == 1 ? "" : "s") + " in all), called from:";
+  text += " (" + std::to_string(s.count) + " such operation" + (s.count == 1 ? "" : "s") +
+          " in all), called from:";
   // Frames 0 and 1 are note() and the hook itself.
   for (int i = 2; i < s.frames; ++i) {
     text += "\n    " + describeFrame(s.stack[i]);
@@ -208,7 +222,9 @@ void* operator new[](std::size_t size) {
   if (p == nullptr) throw std::bad_alloc();
   return p;
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate("operator new", size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return allocate("operator new", size);
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   return allocate("operator new[]", size);
 }
@@ -229,16 +245,36 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
   return allocateAligned("operator new[]", size, static_cast<std::size_t>(alignment));
 }
 
-void operator delete(void* p) noexcept { release("operator delete", p); }
-void operator delete[](void* p) noexcept { release("operator delete[]", p); }
-void operator delete(void* p, std::size_t) noexcept { release("operator delete", p); }
-void operator delete[](void* p, std::size_t) noexcept { release("operator delete[]", p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release("operator delete", p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release("operator delete[]", p); }
-void operator delete(void* p, std::align_val_t) noexcept { release("operator delete", p); }
-void operator delete[](void* p, std::align_val_t) noexcept { release("operator delete[]", p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { release("operator delete", p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { release("operator delete[]", p); }
+void operator delete(void* p) noexcept {
+  release("operator delete", p);
+}
+void operator delete[](void* p) noexcept {
+  release("operator delete[]", p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  release("operator delete", p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  release("operator delete[]", p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  release("operator delete", p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  release("operator delete[]", p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+  release("operator delete", p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+  release("operator delete[]", p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+  release("operator delete", p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+  release("operator delete[]", p);
+}
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
   release("operator delete", p);
 }
@@ -260,11 +296,11 @@ Fn nextDefinition(std::atomic<Fn>& slot, const char* name) {
   return fn;
 }
 
-#define QNL_FORWARD_LOCK(name, Arg)                                          \
-  extern "C" int name(Arg* object) noexcept {                                \
-    static std::atomic<int (*)(Arg*)> next{nullptr};                         \
-    note(#name, 0);                                                          \
-    return nextDefinition(next, #name)(object);                              \
+#define QNL_FORWARD_LOCK(name, Arg)                  \
+  extern "C" int name(Arg* object) noexcept {        \
+    static std::atomic<int (*)(Arg*)> next{nullptr}; \
+    note(#name, 0);                                  \
+    return nextDefinition(next, #name)(object);      \
   }
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace {
 constexpr uint32_t kUnwrittenBits = 0x7FC0DEADu;
 }
 
-float SignalStats::unwritten() { return std::bit_cast<float>(kUnwrittenBits); }
+float SignalStats::unwritten() {
+  return std::bit_cast<float>(kUnwrittenBits);
+}
 
 bool SignalStats::isUnwritten(float x) {
   // Adding a number to a NaN keeps its payload, so both "left alone" and
@@ -72,15 +74,16 @@ std::string SignalStats::describe() const {
     return text;
   }
   const char* what = isUnwritten(firstBadValue_) ? "not written (or added to) by a replacing render"
-                     : std::isnan(firstBadValue_) ? "NaN"
-                     : std::isinf(firstBadValue_) ? "infinite"
+                     : std::isnan(firstBadValue_)                      ? "NaN"
+                     : std::isinf(firstBadValue_)                      ? "infinite"
                      : std::fpclassify(firstBadValue_) == FP_SUBNORMAL ? "subnormal"
                                                                        : "above the ceiling";
-  std::snprintf(text, sizeof text,
-                "frame %zu of channel %d is %s (%g); over %zu frames: %zu NaN, %zu unwritten, %zu infinite, "
-                "%zu subnormal, %zu above %g",
-                firstBadFrame_, firstBadChannel_, what, double(firstBadValue_), frames_, nan_, unwritten_,
-                infinite_, subnormal_, loud_, double(kCeiling));
+  std::snprintf(
+      text, sizeof text,
+      "frame %zu of channel %d is %s (%g); over %zu frames: %zu NaN, %zu unwritten, %zu infinite, "
+      "%zu subnormal, %zu above %g",
+      firstBadFrame_, firstBadChannel_, what, double(firstBadValue_), frames_, nan_, unwritten_,
+      infinite_, subnormal_, loud_, double(kCeiling));
   return text;
 }
 

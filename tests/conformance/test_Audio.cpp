@@ -19,14 +19,16 @@ TEST_P(Audio, EveryRateAndBlockSizeRendersCleanSound) {
   std::uniform_int_distribution<int> anyNote(48, 72);
   for (const double rate : kRates) {
     for (const int32_t block : kBlocks) {
-      const std::string at = std::to_string(static_cast<int>(rate)) + " Hz, blocks of " + std::to_string(block);
+      const std::string at =
+          std::to_string(static_cast<int>(rate)) + " Hz, blocks of " + std::to_string(block);
       auto plugin = start(rate, block);
       ASSERT_TRUE(plugin);
       const int channel = anyChannel(random_);
       const int note = anyNote(random_);
       std::uniform_int_distribution<int32_t> anyOffset(0, block - 1);
       // A short note: about 0.15 s, at least three blocks; released in the last block.
-      const int64_t wanted = std::max<int64_t>(3 * int64_t{block}, static_cast<int64_t>(0.15 * rate));
+      const int64_t wanted =
+          std::max<int64_t>(3 * int64_t{block}, static_cast<int64_t>(0.15 * rate));
       const int64_t blocks = (wanted + block - 1) / block;
       MidiEventList events(4);
       SignalStats stats;
@@ -37,10 +39,12 @@ TEST_P(Audio, EveryRateAndBlockSizeRendersCleanSound) {
         if (!events.empty()) plugin->processEvents(events);
         stats.merge(renderBlock(*plugin, block));
       }
-      EXPECT_TRUE(stats.sane()) << where(at + ", note " + std::to_string(note) + ": " + stats.describe());
+      EXPECT_TRUE(stats.sane()) << where(at + ", note " + std::to_string(note) + ": " +
+                                         stats.describe());
       if (listened & (1u << channel)) {
         EXPECT_GT(stats.peak(), SignalStats::kAudible)
-            << where(at + ": silent with note " + std::to_string(note) + " on channel " + std::to_string(channel + 1));
+            << where(at + ": silent with note " + std::to_string(note) + " on channel " +
+                     std::to_string(channel + 1));
       }
       if (block == 512) {
         // Once per rate: the release tail decays to silence without
@@ -71,8 +75,8 @@ TEST_P(Audio, ProcessAddsAndProcessReplacingOverwrites) {
     for (int32_t c = 0; c < outputs; ++c)
       for (int32_t i = 0; i < kBlock; ++i)
         ASSERT_NEAR(plugin->output(c)[i], kHeld, SignalStats::kAudible)
-            << where("process with no note playing changed what the buffer held (channel " + std::to_string(c) +
-                     ", frame " + std::to_string(i) + ")");
+            << where("process with no note playing changed what the buffer held (channel " +
+                     std::to_string(c) + ", frame " + std::to_string(i) + ")");
   }
 
   MidiEventList events(4);
@@ -103,7 +107,8 @@ TEST_P(Audio, ProcessAddsAndProcessReplacingOverwrites) {
     ASSERT_LE(added.peak(), SignalStats::kCeiling) << where("process: " + added.describe());
   }
   EXPECT_TRUE(replaced.sane()) << where("processReplacing: " + replaced.describe());
-  EXPECT_GT(replaced.peak(), SignalStats::kAudible) << where("processReplacing silent with a note playing");
+  EXPECT_GT(replaced.peak(), SignalStats::kAudible)
+      << where("processReplacing silent with a note playing");
   EXPECT_GT(addedPeak, SignalStats::kAudible) << where("process added nothing with a note playing");
   EXPECT_NEAR(sum / static_cast<double>(count), kHeld, 0.5)
       << where("process with a note playing did not keep what the buffers held");

@@ -32,7 +32,9 @@ TEST_P(Automation, RandomValuesBetweenSubBlocksKeepTheOutputFinite) {
   const int randomSubBlocks = 44100 / kSubBlock;
   for (int k = 0; k < randomSubBlocks; ++k) {
     const int which = kind(random_);
-    changes.emplace_back(anyIndex(random_), which == 0 ? 0.0f : which == 1 ? 1.0f : anyValue(random_));
+    changes.emplace_back(anyIndex(random_), which == 0   ? 0.0f
+                                            : which == 1 ? 1.0f
+                                                         : anyValue(random_));
   }
 
   int note = -1;
@@ -52,15 +54,20 @@ TEST_P(Automation, RandomValuesBetweenSubBlocksKeepTheOutputFinite) {
     // now and then a program change.
     const auto controller = static_cast<uint8_t>(k % 120);
     events.addMidi(1, static_cast<uint8_t>(0xB0 | channel), controller,
-                   static_cast<uint8_t>(k % 3 == 0 ? 127 : k % 3 == 1 ? 0 : anyData(random_)));
-    if (k % 200 == 100) events.addMidi(2, static_cast<uint8_t>(0xC0 | channel), static_cast<uint8_t>(anyData(random_)));
+                   static_cast<uint8_t>(k % 3 == 0   ? 127
+                                        : k % 3 == 1 ? 0
+                                                     : anyData(random_)));
+    if (k % 200 == 100)
+      events.addMidi(2, static_cast<uint8_t>(0xC0 | channel),
+                     static_cast<uint8_t>(anyData(random_)));
     plugin->processEvents(events);
     plugin->setParameter(changes[k].first, changes[k].second);
     const SignalStats part = renderBlock(*plugin, kSubBlock);
     stats.merge(part);
-    ASSERT_TRUE(part.sane()) << where("after setting parameter " + std::to_string(changes[k].first) + " to " +
-                                      std::to_string(changes[k].second) + " (change " + std::to_string(k) +
-                                      "): " + part.describe());
+    ASSERT_TRUE(part.sane()) << where("after setting parameter " +
+                                      std::to_string(changes[k].first) + " to " +
+                                      std::to_string(changes[k].second) + " (change " +
+                                      std::to_string(k) + "): " + part.describe());
   }
   EXPECT_TRUE(stats.sane()) << where(stats.describe());
   expectNoticesNameParameters();

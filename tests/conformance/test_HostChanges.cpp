@@ -16,13 +16,15 @@ TEST_P(HostChanges, RateAndBlockSizeChangesBetweenBlocks) {
     double rate;
     int32_t block;
     bool suspend;
-  } steps[] = {{48000.0, 256, true},  {22050.0, 4096, true}, {192000.0, 64, true}, {96000.0, 1, true},
-               {44100.0, 512, false}, {88200.0, 512, false}, {22050.0, 7, true},   {8000.0, 333, true},
-               {384000.0, 2048, true}, {44100.0, 512, true}};
+  } steps[] = {{48000.0, 256, true}, {22050.0, 4096, true}, {192000.0, 64, true},
+               {96000.0, 1, true},   {44100.0, 512, false}, {88200.0, 512, false},
+               {22050.0, 7, true},   {8000.0, 333, true},   {384000.0, 2048, true},
+               {44100.0, 512, true}};
   int note = 60;
   for (const auto& step : steps) {
     const std::string at = std::to_string(static_cast<int>(step.rate)) + " Hz, blocks of " +
-                           std::to_string(step.block) + (step.suspend ? " (suspended to change)" : " (while running)");
+                           std::to_string(step.block) +
+                           (step.suspend ? " (suspended to change)" : " (while running)");
     if (step.suspend) plugin->suspend();
     plugin->setSampleRate(step.rate);
     plugin->setBlockSize(step.block);
@@ -50,14 +52,15 @@ TEST_P(HostChanges, SuspendResumeCycles) {
     if (cycle % 3 == 0) plugin->suspend();  // twice in a row
     plugin->resume();
     if (cycle % 4 == 0) plugin->resume();
-    ASSERT_TRUE(host_.midiRequested()) << where("resume did not ask the host for MIDI (cycle " +
-                                                std::to_string(cycle) + ")");
+    ASSERT_TRUE(host_.midiRequested())
+        << where("resume did not ask the host for MIDI (cycle " + std::to_string(cycle) + ")");
     MidiEventList events(4);
     noteOn(events, 0, channel, 48 + cycle);
     // Some cycles end with the note still held when the plug-in is suspended.
     if (cycle % 2 == 0) noteOff(events, 100, channel, 48 + cycle);
     const SignalStats stats = renderReplacing(*plugin, 2048, &events);
-    EXPECT_TRUE(stats.sane()) << where("suspend/resume cycle " + std::to_string(cycle) + ": " + stats.describe());
+    EXPECT_TRUE(stats.sane()) << where("suspend/resume cycle " + std::to_string(cycle) + ": " +
+                                       stats.describe());
   }
 }
 
@@ -72,7 +75,8 @@ TEST_P(HostChanges, BlocksLargerThanAnnounced) {
     plugin->processEvents(events);
     for (const int32_t frames : {announced + 1, 4096, 10000, 16384, announced, 3}) {
       const SignalStats stats = renderBlock(*plugin, frames);
-      const std::string at = "block of " + std::to_string(frames) + " after announcing " + std::to_string(announced);
+      const std::string at =
+          "block of " + std::to_string(frames) + " after announcing " + std::to_string(announced);
       EXPECT_TRUE(stats.sane()) << where(at + ": " + stats.describe());
       if (frames >= 4096) {
         EXPECT_GT(stats.peak(), SignalStats::kAudible) << where(at + ": silent");

@@ -36,9 +36,12 @@ std::string quoted(const std::string& text) {
 // A text that fits its buffer of `size` bytes (terminator inside, nothing
 // written past it) and holds only printable characters.
 ::testing::AssertionResult fits(const TextResult& r, std::size_t size, bool mayBeEmpty = false) {
-  if (r.overran) return ::testing::AssertionFailure() << "wrote past its " << size << "-byte buffer";
-  if (!r.terminated) return ::testing::AssertionFailure() << "left no terminator inside " << size << " bytes";
-  if (!printable(r.text)) return ::testing::AssertionFailure() << quoted(r.text) << " is not printable";
+  if (r.overran)
+    return ::testing::AssertionFailure() << "wrote past its " << size << "-byte buffer";
+  if (!r.terminated)
+    return ::testing::AssertionFailure() << "left no terminator inside " << size << " bytes";
+  if (!printable(r.text))
+    return ::testing::AssertionFailure() << quoted(r.text) << " is not printable";
   if (!mayBeEmpty && r.text.empty()) return ::testing::AssertionFailure() << "is empty";
   return ::testing::AssertionSuccess();
 }
@@ -61,7 +64,8 @@ TEST_P(Information, EveryParameterHasTextsThatFit) {
       for (int t = 0; t < 3; ++t) {
         const TextResult r = plugin->text(kParameterOpcodes[t], i, kVstParamStrCapacity);
         EXPECT_TRUE(fits(r, kVstParamStrCapacity))
-            << where("parameter " + std::to_string(i) + " at " + std::to_string(value) + ": " + kParameterTexts[t]);
+            << where("parameter " + std::to_string(i) + " at " + std::to_string(value) + ": " +
+                     kParameterTexts[t]);
       }
     }
     plugin->setParameter(i, initial);
@@ -74,9 +78,11 @@ TEST_P(Information, EveryProgramNameFits) {
   for (int32_t p = 0; p < plugin->numPrograms(); ++p) {
     const TextResult indexed = plugin->text(effGetProgramNameIndexed, p, kVstProgNameCapacity, -1);
     EXPECT_EQ(indexed.result, 1) << where("no indexed name for program " + std::to_string(p));
-    EXPECT_TRUE(fits(indexed, kVstProgNameCapacity)) << where("indexed name of program " + std::to_string(p));
+    EXPECT_TRUE(fits(indexed, kVstProgNameCapacity))
+        << where("indexed name of program " + std::to_string(p));
     plugin->setProgram(p);
-    EXPECT_TRUE(fits(plugin->text(effGetProgramName, 0, kVstProgNameCapacity), kVstProgNameCapacity))
+    EXPECT_TRUE(
+        fits(plugin->text(effGetProgramName, 0, kVstProgNameCapacity), kVstProgNameCapacity))
         << where("name of current program " + std::to_string(p));
   }
 }
@@ -121,7 +127,8 @@ struct GuardedPin {
 
 ::testing::AssertionResult labelFits(const char* label, std::size_t size, bool mayBeEmpty) {
   const void* nul = std::memchr(label, 0, size);
-  if (nul == nullptr) return ::testing::AssertionFailure() << "has no terminator inside " << size << " bytes";
+  if (nul == nullptr)
+    return ::testing::AssertionFailure() << "has no terminator inside " << size << " bytes";
   const std::string text(label, static_cast<const char*>(nul));
   if (!printable(text)) return ::testing::AssertionFailure() << quoted(text) << " is not printable";
   if (!mayBeEmpty && text.empty()) return ::testing::AssertionFailure() << "is empty";
@@ -135,20 +142,24 @@ TEST_P(Information, OutputPinsDescribeActiveStereoOutputs) {
     GuardedPin g;
     std::memset(&g.pin, 0, sizeof g.pin);  // as hosts hand it over
     const std::string pin = "output pin " + std::to_string(i);
-    ASSERT_EQ(plugin->dispatch(effGetOutputProperties, i, 0, &g.pin), 1) << where(pin + " not described");
+    ASSERT_EQ(plugin->dispatch(effGetOutputProperties, i, 0, &g.pin), 1)
+        << where(pin + " not described");
     EXPECT_TRUE(g.guardIntact()) << where(pin + ": wrote past the record");
     EXPECT_TRUE(labelFits(g.pin.label, sizeof g.pin.label, false)) << where(pin + " label");
-    EXPECT_TRUE(labelFits(g.pin.shortLabel, sizeof g.pin.shortLabel, true)) << where(pin + " short label");
+    EXPECT_TRUE(labelFits(g.pin.shortLabel, sizeof g.pin.shortLabel, true))
+        << where(pin + " short label");
     EXPECT_TRUE(g.pin.flags & kVstPinIsActive) << where(pin + " not marked active");
     if (i % 2 == 0 && i + 1 < plugin->numOutputs()) {
-      EXPECT_TRUE(g.pin.flags & kVstPinIsStereo) << where(pin + " not marked as the first of a stereo pair");
+      EXPECT_TRUE(g.pin.flags & kVstPinIsStereo)
+          << where(pin + " not marked as the first of a stereo pair");
     }
   }
   for (const int32_t i : {-1, plugin->numOutputs(), 10000}) {
     GuardedPin g;
     EXPECT_EQ(plugin->dispatch(effGetOutputProperties, i, 0, &g.pin), 0)
         << where("describes output pin " + std::to_string(i));
-    EXPECT_TRUE(g.untouched()) << where("wrote into the record for output pin " + std::to_string(i));
+    EXPECT_TRUE(g.untouched()) << where("wrote into the record for output pin " +
+                                        std::to_string(i));
   }
   for (const int32_t i : {-1, plugin->numInputs(), 10000}) {
     GuardedPin g;
@@ -182,9 +193,11 @@ TEST_P(Information, IndicesOutOfRangeAnswerSafely) {
     EXPECT_EQ(plugin->getParameter(index), 0.0f) << where(at + ": getParameter");
     plugin->setParameter(index, 0.75f);
     EXPECT_EQ(plugin->getParameter(index), 0.0f) << where(at + ": stored a value");
-    EXPECT_TRUE(fits(plugin->text(effGetParamName, index, kVstParamStrCapacity), kVstParamStrCapacity, true))
+    EXPECT_TRUE(fits(plugin->text(effGetParamName, index, kVstParamStrCapacity),
+                     kVstParamStrCapacity, true))
         << where(at + ": name");
-    EXPECT_TRUE(fits(plugin->text(effGetParamLabel, index, kVstParamStrCapacity), kVstParamStrCapacity, true))
+    EXPECT_TRUE(fits(plugin->text(effGetParamLabel, index, kVstParamStrCapacity),
+                     kVstParamStrCapacity, true))
         << where(at + ": label");
     const TextResult display = plugin->text(effGetParamDisplay, index, kVstParamStrCapacity);
     EXPECT_TRUE(fits(display, kVstParamStrCapacity, true)) << where(at + ": display");

@@ -26,15 +26,16 @@ TEST_P(MidiRobustness, EveryStatusByteWithAnyDataBytes) {
     events.clear();
     for (int k = 0; k < 8; ++k) {
       const bool plain = k < 4;
-      events.addMidi(anyOffset(random_), static_cast<uint8_t>(status),
-                     static_cast<uint8_t>(plain ? anyByte(random_) & 0x7F : anyByte(random_)),
-                     static_cast<uint8_t>(plain ? anyByte(random_) & 0x7F : anyByte(random_) | 0x80));
+      events.addMidi(
+          anyOffset(random_), static_cast<uint8_t>(status),
+          static_cast<uint8_t>(plain ? anyByte(random_) & 0x7F : anyByte(random_)),
+          static_cast<uint8_t>(plain ? anyByte(random_) & 0x7F : anyByte(random_) | 0x80));
     }
     plugin->processEvents(events);
     const SignalStats part = renderBlock(*plugin, kBlock);
     stats.merge(part);
-    ASSERT_TRUE(part.sane()) << where("after events with status byte " + std::to_string(status) + ": " +
-                                      part.describe());
+    ASSERT_TRUE(part.sane()) << where("after events with status byte " + std::to_string(status) +
+                                      ": " + part.describe());
   }
   expectSilentAfterAllNotesOff(*plugin, kRate, "every status byte");
 }
@@ -53,7 +54,8 @@ TEST_P(MidiRobustness, LowestAndHighestNotesWithEveryParameterSetting) {
       for (const float v : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f}) {
         if (rate != 44100.0 && i >= 0) continue;  // single parameters at one rate only
         std::vector<float> before(static_cast<std::size_t>(n));
-        for (int32_t j = 0; j < n; ++j) before[static_cast<std::size_t>(j)] = plugin->getParameter(j);
+        for (int32_t j = 0; j < n; ++j)
+          before[static_cast<std::size_t>(j)] = plugin->getParameter(j);
         for (int32_t j = 0; j < n; ++j)
           if (i < 0 || j == i) plugin->setParameter(j, v);
         for (const int note : {0, 127}) {
@@ -63,13 +65,14 @@ TEST_P(MidiRobustness, LowestAndHighestNotesWithEveryParameterSetting) {
           events.clear();
           noteOff(events, 0, channel, note);
           stats.merge(renderReplacing(*plugin, frames, &events));
-          ASSERT_TRUE(stats.sane()) << where("note " + std::to_string(note) + " at " +
-                                             std::to_string(static_cast<int>(rate)) + " Hz with " +
-                                             (i < 0 ? std::string("every parameter")
-                                                    : "parameter " + std::to_string(i)) +
-                                             " at " + std::to_string(v) + ": " + stats.describe());
+          ASSERT_TRUE(stats.sane())
+              << where("note " + std::to_string(note) + " at " +
+                       std::to_string(static_cast<int>(rate)) + " Hz with " +
+                       (i < 0 ? std::string("every parameter") : "parameter " + std::to_string(i)) +
+                       " at " + std::to_string(v) + ": " + stats.describe());
         }
-        for (int32_t j = 0; j < n; ++j) plugin->setParameter(j, before[static_cast<std::size_t>(j)]);
+        for (int32_t j = 0; j < n; ++j)
+          plugin->setParameter(j, before[static_cast<std::size_t>(j)]);
       }
     }
     expectSilentAfterAllNotesOff(*plugin, rate, "notes 0 and 127");
@@ -85,7 +88,8 @@ TEST_P(MidiRobustness, PitchBendExtremes) {
   noteOn(events, 0, channel, 60);
   plugin->processEvents(events);
   SignalStats stats;
-  const uint8_t positions[][2] = {{0, 0}, {127, 127}, {0, 64}, {0xFF, 0xFF}, {0x80, 0x80}, {127, 127}, {0, 0}};
+  const uint8_t positions[][2] = {{0, 0},       {127, 127}, {0, 64}, {0xFF, 0xFF},
+                                  {0x80, 0x80}, {127, 127}, {0, 0}};
   for (int b = 0; b < 40; ++b) {
     events.clear();
     // Whole blocks at one extreme, and blocks that jump between them.
@@ -120,22 +124,36 @@ TEST_P(MidiRobustness, ThousandsOfEventsInOneBlock) {
     events.clear();
     for (std::size_t k = 0; k < kEvents; ++k) {
       // In order of their offsets in the first round, in any order in the second.
-      const int32_t delta = round == 0 ? static_cast<int32_t>(k * kBlock / kEvents)
-                                       : std::uniform_int_distribution<int32_t>(0, kBlock - 1)(random_);
+      const int32_t delta = round == 0
+                                ? static_cast<int32_t>(k * kBlock / kEvents)
+                                : std::uniform_int_distribution<int32_t>(0, kBlock - 1)(random_);
       const int ch = k % 2 == 0 ? channel : anyChannel(random_);
       const int d1 = anyData(random_), d2 = anyData(random_);
       switch (anyKind(random_)) {
         case 0:
-        case 1: noteOn(events, delta, ch, d1, d2); break;
-        case 2: noteOff(events, delta, ch, d1); break;
-        case 3: events.addMidi(delta, static_cast<uint8_t>(0xB0 | ch), static_cast<uint8_t>(d1), static_cast<uint8_t>(d2)); break;
-        case 4: events.addMidi(delta, static_cast<uint8_t>(0xE0 | ch), static_cast<uint8_t>(d1), static_cast<uint8_t>(d2)); break;
-        default: events.addMidi(delta, static_cast<uint8_t>(0xD0 | ch), static_cast<uint8_t>(d1)); break;
+        case 1:
+          noteOn(events, delta, ch, d1, d2);
+          break;
+        case 2:
+          noteOff(events, delta, ch, d1);
+          break;
+        case 3:
+          events.addMidi(delta, static_cast<uint8_t>(0xB0 | ch), static_cast<uint8_t>(d1),
+                         static_cast<uint8_t>(d2));
+          break;
+        case 4:
+          events.addMidi(delta, static_cast<uint8_t>(0xE0 | ch), static_cast<uint8_t>(d1),
+                         static_cast<uint8_t>(d2));
+          break;
+        default:
+          events.addMidi(delta, static_cast<uint8_t>(0xD0 | ch), static_cast<uint8_t>(d1));
+          break;
       }
     }
     plugin->processEvents(events);
     const SignalStats stats = renderReplacing(*plugin, 8 * kBlock);
-    EXPECT_TRUE(stats.sane()) << where(std::to_string(kEvents) + " events in one block: " + stats.describe());
+    EXPECT_TRUE(stats.sane()) << where(std::to_string(kEvents) +
+                                       " events in one block: " + stats.describe());
   }
   expectSilentAfterAllNotesOff(*plugin, kRate, "thousands of events in one block");
 }
@@ -160,7 +178,8 @@ TEST_P(MidiRobustness, OffsetsBeyondTheBlockOrNegative) {
       plugin->processEvents(events);
       stats.merge(renderBlock(*plugin, kBlock));
     }
-    EXPECT_TRUE(stats.sane()) << where("events at offset " + std::to_string(delta) + ": " + stats.describe());
+    EXPECT_TRUE(stats.sane()) << where("events at offset " + std::to_string(delta) + ": " +
+                                       stats.describe());
   }
   events.clear();
   events.addMidi(0, static_cast<uint8_t>(0xB0 | channel), 1, 0);
@@ -174,7 +193,8 @@ TEST_P(MidiRobustness, OtherEventTypesAndEmptyOrMissingLists) {
   ASSERT_TRUE(plugin);
   MidiEventList events(64);
   SignalStats stats;
-  static const char sysex[] = {static_cast<char>(0xF0), 0x7E, 0x7F, 0x09, 0x01, static_cast<char>(0xF7)};
+  static const char sysex[] = {static_cast<char>(0xF0), 0x7E, 0x7F, 0x09, 0x01,
+                               static_cast<char>(0xF7)};
   events.addSysEx(3, sysex, sizeof sysex);
   events.addSysEx(4, nullptr, 0);
   for (const int32_t type : {0, 2, 3, 4, 5, 7, 99, -1, INT_MAX, INT_MIN}) {
@@ -198,8 +218,10 @@ TEST_P(MidiRobustness, OtherEventTypesAndEmptyOrMissingLists) {
     if (b == 5) plugin->processEvents(static_cast<VstEvents*>(nullptr));
     stats.merge(renderBlock(*plugin, kBlock));
   }
-  EXPECT_TRUE(stats.sane()) << where("other event types, empty and missing lists: " + stats.describe());
-  EXPECT_GT(stats.peak(), SignalStats::kAudible) << where("the note among other event types was not played");
+  EXPECT_TRUE(stats.sane()) << where("other event types, empty and missing lists: " +
+                                     stats.describe());
+  EXPECT_GT(stats.peak(), SignalStats::kAudible)
+      << where("the note among other event types was not played");
   expectSilentAfterAllNotesOff(*plugin, kRate, "other event types");
 }
 

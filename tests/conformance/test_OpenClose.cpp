@@ -30,8 +30,8 @@ TEST_P(OpenClose, RecordDescribesAStereoInstrumentWithoutInputs) {
   EXPECT_GT(e->numParams, 0) << where("number of parameters");
   EXPECT_GT(e->numPrograms, 0) << where("number of programs");
   EXPECT_NE(e->uniqueID, 0) << where("unique ID");
-  EXPECT_TRUE(printableFourCC(e->uniqueID))
-      << where("unique ID is not four printable characters: " + qnl::host::fourCCToString(e->uniqueID));
+  EXPECT_TRUE(printableFourCC(e->uniqueID)) << where(
+      "unique ID is not four printable characters: " + qnl::host::fourCCToString(e->uniqueID));
   EXPECT_EQ(plugin->plugCategory(), kPlugCategSynth) << where("does not call itself an instrument");
   EXPECT_NE(e->dispatcher, nullptr) << where("no dispatcher");
   EXPECT_NE(e->process, nullptr) << where("no process");
@@ -92,14 +92,16 @@ TEST_P(OpenClose, InstancesDoNotShareState) {
     heardB.merge(renderBlock(*b, 256));
   }
   EXPECT_GT(heardA.peak(), SignalStats::kAudible) << where("the playing instance is silent");
-  EXPECT_LT(heardB.peak(), SignalStats::kSilent) << where("a note played in one instance sounds in another");
+  EXPECT_LT(heardB.peak(), SignalStats::kSilent)
+      << where("a note played in one instance sounds in another");
   EXPECT_TRUE(heardA.sane() && heardB.sane()) << heardA.describe() << "; " << heardB.describe();
 
   // Parameters, program and program name stay per instance.
   const int32_t n = b->numParams();
   std::vector<float> before(static_cast<std::size_t>(n));
   for (int32_t i = 0; i < n; ++i) before[static_cast<std::size_t>(i)] = b->getParameter(i);
-  for (int32_t i = 0; i < n; ++i) a->setParameter(i, before[static_cast<std::size_t>(i)] < 0.5f ? 1.0f : 0.0f);
+  for (int32_t i = 0; i < n; ++i)
+    a->setParameter(i, before[static_cast<std::size_t>(i)] < 0.5f ? 1.0f : 0.0f);
   for (int32_t i = 0; i < n; ++i)
     EXPECT_EQ(b->getParameter(i), before[static_cast<std::size_t>(i)])
         << where("parameter " + std::to_string(i) + " changed by setting it in another instance");
@@ -112,7 +114,8 @@ TEST_P(OpenClose, InstancesDoNotShareState) {
   }
   a->setProgram(programB);
   a->setProgramName("Other");
-  EXPECT_EQ(b->programName(), nameB) << where("program name changed by renaming another instance's program");
+  EXPECT_EQ(b->programName(), nameB)
+      << where("program name changed by renaming another instance's program");
 }
 
 }  // namespace

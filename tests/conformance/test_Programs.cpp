@@ -13,7 +13,8 @@ QNL_CONFORMANCE_SUITE(Programs);
 
 std::vector<float> parameterValues(LoadedPlugin& plugin) {
   std::vector<float> values(static_cast<std::size_t>(plugin.numParams()));
-  for (int32_t i = 0; i < plugin.numParams(); ++i) values[static_cast<std::size_t>(i)] = plugin.getParameter(i);
+  for (int32_t i = 0; i < plugin.numParams(); ++i)
+    values[static_cast<std::size_t>(i)] = plugin.getParameter(i);
   return values;
 }
 
@@ -44,19 +45,21 @@ TEST_P(Programs, SwitchingThroughAllAndBackRestoresEveryValue) {
   std::vector<std::string> names(static_cast<std::size_t>(programs));
   for (int32_t p = 0; p < programs; ++p) {
     plugin->setProgram(p);
-    ASSERT_EQ(plugin->program(), p) << where("current program after selecting " + std::to_string(p));
+    ASSERT_EQ(plugin->program(), p)
+        << where("current program after selecting " + std::to_string(p));
     seen[static_cast<std::size_t>(p)] = parameterValues(*plugin);
     names[static_cast<std::size_t>(p)] = plugin->programName();
     for (std::size_t i = 0; i < seen[static_cast<std::size_t>(p)].size(); ++i) {
       const float v = seen[static_cast<std::size_t>(p)][i];
       EXPECT_TRUE(v >= 0.0f && v <= 1.0f)
-          << where("program " + std::to_string(p) + " gives parameter " + std::to_string(i) + " the value " +
-                   std::to_string(v) + ", outside 0 to 1");
+          << where("program " + std::to_string(p) + " gives parameter " + std::to_string(i) +
+                   " the value " + std::to_string(v) + ", outside 0 to 1");
     }
   }
   // The last edit of each edited program is what it holds now.
   for (auto e = edited.rbegin(); e != edited.rend(); ++e) {
-    const bool later = std::any_of(edited.rbegin(), e, [&](const auto& x) { return x.first == e->first; });
+    const bool later =
+        std::any_of(edited.rbegin(), e, [&](const auto& x) { return x.first == e->first; });
     if (later) continue;
     EXPECT_EQ(firstDifference(seen[static_cast<std::size_t>(e->first)], e->second), -1)
         << where("program " + std::to_string(e->first) + " lost a value set in it");
@@ -64,10 +67,11 @@ TEST_P(Programs, SwitchingThroughAllAndBackRestoresEveryValue) {
   for (int32_t p = programs - 1; p >= 0; --p) {
     plugin->setProgram(p);
     const int32_t d = firstDifference(parameterValues(*plugin), seen[static_cast<std::size_t>(p)]);
-    EXPECT_EQ(d, -1) << where("program " + std::to_string(p) + " came back with parameter " + std::to_string(d) +
-                              " at " + std::to_string(plugin->getParameter(d)) + " instead of " +
-                              std::to_string(d >= 0 ? seen[static_cast<std::size_t>(p)][static_cast<std::size_t>(d)]
-                                                    : 0.0f));
+    EXPECT_EQ(d, -1) << where(
+        "program " + std::to_string(p) + " came back with parameter " + std::to_string(d) + " at " +
+        std::to_string(plugin->getParameter(d)) + " instead of " +
+        std::to_string(d >= 0 ? seen[static_cast<std::size_t>(p)][static_cast<std::size_t>(d)]
+                              : 0.0f));
     EXPECT_EQ(plugin->programName(), names[static_cast<std::size_t>(p)])
         << where("name of program " + std::to_string(p) + " changed by switching");
   }
@@ -87,7 +91,8 @@ TEST_P(Programs, RenamedProgramReadsBack) {
   for (const std::string& name : {std::string("Lead"), longest}) {
     plugin->setProgramName(name);
     EXPECT_EQ(plugin->programName(), name) << where("current program name after renaming");
-    EXPECT_EQ(plugin->programNameIndexed(p).value_or("<none>"), name) << where("indexed name after renaming");
+    EXPECT_EQ(plugin->programNameIndexed(p).value_or("<none>"), name)
+        << where("indexed name after renaming");
   }
   // A longer name is cut, never written past the buffer.
   const std::string tooLong(200, 'n');
@@ -97,11 +102,13 @@ TEST_P(Programs, RenamedProgramReadsBack) {
   EXPECT_EQ(tooLong.compare(0, r.text.size(), r.text), 0) << where("stored \"" + r.text + "\"");
 
   if (other != p) {
-    EXPECT_EQ(plugin->programNameIndexed(other), otherName) << where("another program's name changed");
+    EXPECT_EQ(plugin->programNameIndexed(other), otherName)
+        << where("another program's name changed");
   }
   plugin->setProgram(other);
   plugin->setProgram(p);
-  EXPECT_EQ(plugin->programName(), r.text) << where("renamed program's name lost by switching programs");
+  EXPECT_EQ(plugin->programName(), r.text)
+      << where("renamed program's name lost by switching programs");
 }
 
 TEST_P(Programs, NumbersOutOfRangeChangeNothing) {
@@ -113,13 +120,14 @@ TEST_P(Programs, NumbersOutOfRangeChangeNothing) {
   const std::vector<float> values = parameterValues(*plugin);
   const std::string name = plugin->programName();
 
-  for (const intptr_t p : {intptr_t{-1}, intptr_t{programs}, intptr_t{10000}, intptr_t{INT_MAX},
-                           intptr_t{INT_MIN}}) {
+  for (const intptr_t p :
+       {intptr_t{-1}, intptr_t{programs}, intptr_t{10000}, intptr_t{INT_MAX}, intptr_t{INT_MIN}}) {
     const std::size_t notices = host_.automationCount();
     plugin->dispatch(effSetProgram, 0, p);
     const std::string at = "selecting program " + std::to_string(p);
     EXPECT_EQ(plugin->program(), current) << where(at);
-    EXPECT_EQ(firstDifference(parameterValues(*plugin), values), -1) << where(at + " changed a parameter");
+    EXPECT_EQ(firstDifference(parameterValues(*plugin), values), -1)
+        << where(at + " changed a parameter");
     EXPECT_EQ(plugin->programName(), name) << where(at + " changed the program name");
     EXPECT_EQ(host_.automationCount(), notices) << where(at + " sent automation notices");
   }

@@ -31,13 +31,15 @@ void busyBlock(MidiEventList& events, std::mt19937& random, int channel, int blo
                  static_cast<uint8_t>(anyData(random)));
   events.addMidi(anyOffset(random), status(0xD0), static_cast<uint8_t>(anyData(random)));
   events.addMidi(anyOffset(random), status(0xA0), static_cast<uint8_t>(note), 64);
-  if (block % 16 == 5) events.addMidi(anyOffset(random), status(0xC0), static_cast<uint8_t>(anyData(random)));
+  if (block % 16 == 5)
+    events.addMidi(anyOffset(random), status(0xC0), static_cast<uint8_t>(anyData(random)));
   if (block % 32 == 31) events.addMidi(kBlock - 1, status(0xB0), 123, 0);
 }
 
 TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
   if (!RealtimeGuard::available())
-    GTEST_SKIP() << "the allocation hooks are left out of sanitizer builds (the sanitizer owns malloc)";
+    GTEST_SKIP()
+        << "the allocation hooks are left out of sanitizer builds (the sanitizer owns malloc)";
   const int channel = firstListenedChannel();
   auto plugin = start(44100.0, kBlock);
   ASSERT_TRUE(plugin);
@@ -57,7 +59,8 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
     const int32_t frames = sizes[block % 8];
     const bool accumulate = block % 5 == 0;
     plugin->fillOutputs(0.0f);
-    const std::string at = " in block " + std::to_string(block) + " (" + std::to_string(frames) + " frames)";
+    const std::string at =
+        " in block " + std::to_string(block) + " (" + std::to_string(frames) + " frames)";
     {
       RealtimeGuard guard;
       plugin->processEvents(events);
@@ -71,8 +74,9 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
       RealtimeGuard guard;
       plugin->setParameter(index, value);
       guard.disarm();
-      ASSERT_FALSE(guard.violated()) << where("setParameter(" + std::to_string(index) + ", " + std::to_string(value) +
-                                              ")" + at + ": " + guard.report());
+      ASSERT_FALSE(guard.violated())
+          << where("setParameter(" + std::to_string(index) + ", " + std::to_string(value) + ")" +
+                   at + ": " + guard.report());
     }
     {
       RealtimeGuard guard;
@@ -81,8 +85,8 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
       else
         plugin->processReplacing(inputs, outputs, frames);
       guard.disarm();
-      ASSERT_FALSE(guard.violated()) << where((accumulate ? "process" : "processReplacing") + at + ": " +
-                                              guard.report());
+      ASSERT_FALSE(guard.violated())
+          << where((accumulate ? "process" : "processReplacing") + at + ": " + guard.report());
     }
     SignalStats stats;
     stats.scan(outputs, plugin->numOutputs(), frames);

@@ -38,7 +38,9 @@ struct ImpulsePlugin {
   int numHits = 0;
 };
 
-ImpulsePlugin* self(AEffect* e) { return static_cast<ImpulsePlugin*>(e->object); }
+ImpulsePlugin* self(AEffect* e) {
+  return static_cast<ImpulsePlugin*>(e->object);
+}
 
 void copyText(void* ptr, const char* text, std::size_t capacity) {
   auto* out = static_cast<char*>(ptr);
@@ -49,7 +51,8 @@ void copyText(void* ptr, const char* text, std::size_t capacity) {
 void render(AEffect* e, float** outputs, int32_t frames, bool replacing) {
   ImpulsePlugin* p = self(e);
   if (replacing)
-    for (int c = 0; c < 2; ++c) std::memset(outputs[c], 0, sizeof(float) * static_cast<std::size_t>(frames));
+    for (int c = 0; c < 2; ++c)
+      std::memset(outputs[c], 0, sizeof(float) * static_cast<std::size_t>(frames));
   for (int i = 0; i < p->numHits; ++i) {
     const auto& h = p->hits[i];
     if (h.frame < 0 || h.frame >= frames) continue;
@@ -59,8 +62,12 @@ void render(AEffect* e, float** outputs, int32_t frames, bool replacing) {
   p->numHits = 0;
 }
 
-void processAdd(AEffect* e, float**, float** outputs, int32_t frames) { render(e, outputs, frames, false); }
-void processReplace(AEffect* e, float**, float** outputs, int32_t frames) { render(e, outputs, frames, true); }
+void processAdd(AEffect* e, float**, float** outputs, int32_t frames) {
+  render(e, outputs, frames, false);
+}
+void processReplace(AEffect* e, float**, float** outputs, int32_t frames) {
+  render(e, outputs, frames, true);
+}
 
 void setParameter(AEffect* e, int32_t index, float value) {
   if (index >= 0 && index < kNumParams) self(e)->params[index] = value;
@@ -69,7 +76,8 @@ float getParameter(AEffect* e, int32_t index) {
   return index >= 0 && index < kNumParams ? self(e)->params[index] : 0.0f;
 }
 
-intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr, float /*opt*/) {
+intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                    float /*opt*/) {
   ImpulsePlugin* p = self(e);
   static const char* const kNames[kNumParams] = {"Gain", "Mode", "Spread"};
   switch (opcode) {
@@ -151,7 +159,8 @@ intptr_t dispatcher(AEffect* e, int32_t opcode, int32_t index, intptr_t value, v
 }
 
 AEffect* create(audioMasterCallback host) {
-  if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0) return nullptr;
+  if (host == nullptr || host(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+    return nullptr;
   auto* p = new (std::nothrow) ImpulsePlugin;
   if (p == nullptr) return nullptr;
   p->host = host;
@@ -183,9 +192,10 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMa
 
 // The older entry name; it answers like VSTPluginMain but marks its records
 // with version 4, so a test sees which entry the host called.
-extern "C" __attribute__((visibility("default"))) AEffect* impulse_main_entry(audioMasterCallback host)
-    __asm__("main");
-extern "C" __attribute__((visibility("default"))) AEffect* impulse_main_entry(audioMasterCallback host) {
+extern "C" __attribute__((visibility("default"))) AEffect* impulse_main_entry(
+    audioMasterCallback host) __asm__("main");
+extern "C" __attribute__((visibility("default"))) AEffect* impulse_main_entry(
+    audioMasterCallback host) {
   AEffect* e = create(host);
   if (e != nullptr) e->version = 4;
   return e;

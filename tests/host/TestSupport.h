@@ -23,7 +23,8 @@ namespace qnl::host::test {
 using Bytes = std::vector<std::uint8_t>;
 
 inline void appendBE(Bytes& out, std::uint32_t v, int bytes) {
-  for (int i = bytes - 1; i >= 0; --i) out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFFu));
+  for (int i = bytes - 1; i >= 0; --i)
+    out.push_back(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFFu));
 }
 
 // "MTrk" chunk around raw track data.
@@ -35,10 +36,14 @@ inline Bytes trackChunk(const Bytes& body) {
 }
 
 // Header chunk plus the given track bodies (each wrapped in an MTrk chunk).
-inline Bytes smf(int format, int division, std::initializer_list<Bytes> tracks, int declaredTracks = -1) {
+inline Bytes smf(int format, int division, std::initializer_list<Bytes> tracks,
+                 int declaredTracks = -1) {
   Bytes out{'M', 'T', 'h', 'd', 0, 0, 0, 6};
   appendBE(out, static_cast<std::uint32_t>(format), 2);
-  appendBE(out, static_cast<std::uint32_t>(declaredTracks >= 0 ? declaredTracks : static_cast<int>(tracks.size())), 2);
+  appendBE(out,
+           static_cast<std::uint32_t>(declaredTracks >= 0 ? declaredTracks
+                                                          : static_cast<int>(tracks.size())),
+           2);
   appendBE(out, static_cast<std::uint32_t>(division), 2);
   for (const Bytes& t : tracks) {
     const Bytes chunk = trackChunk(t);
@@ -55,7 +60,8 @@ inline void writeFile(const std::filesystem::path& path, const Bytes& data) {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qnl-host-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "qnl-host-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~TempDir() {
@@ -69,7 +75,8 @@ class TempDir {
   // Names of the entries in the directory.
   std::vector<std::string> entries() const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+      out.push_back(e.path().filename().string());
     return out;
   }
 

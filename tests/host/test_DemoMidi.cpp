@@ -42,7 +42,8 @@ TEST(DemoMidi, ShowsPortamentoAVoiceChangeAndAPerformanceEffect) {
     if (type == 0xD0 && e.data1 > 0) pressure = true;
     if (type == 0xB0 && e.data1 == 1 && e.data2 > 0) wheel = true;
     if (type == 0x90 && e.data2 > 0) {
-      if (sounding >= 0 && sounding != e.data1 && portamentoOn) gliding = true;  // overlapping, gliding notes
+      if (sounding >= 0 && sounding != e.data1 && portamentoOn)
+        gliding = true;  // overlapping, gliding notes
       sounding = e.data1;
     }
     if ((type == 0x80 || (type == 0x90 && e.data2 == 0)) && e.data1 == sounding) sounding = -1;

@@ -99,9 +99,9 @@ TEST(HostTool, CommandLineMistakesGiveOneLineAndStatus2) {
 
 TEST(HostTool, OptionsAreParsedInBothForms) {
   std::string error;
-  const std::vector<std::string> args = {"render", "p.so", "--rate=48000", "in.mid", "--block", "64",
-                                         "--program", "3", "--param", "2=0.25", "--param=0=1",
-                                         "out.wav", "--tail=0.5"};
+  const std::vector<std::string> args = {
+      "render", "p.so",    "--rate=48000", "in.mid",      "--block", "64",        "--program",
+      "3",      "--param", "2=0.25",       "--param=0=1", "out.wav", "--tail=0.5"};
   const auto cl = parseCommandLine(args, error);
   ASSERT_TRUE(cl) << error;
   const RenderOptions& r = cl->render;
@@ -120,7 +120,8 @@ TEST(HostTool, OptionsAreParsedInBothForms) {
 TEST(HostTool, FailedRendersExitNonZeroAndLeaveNoFile) {
   test::TempDir dir;
   writeTinyMidi(dir / "tiny.mid");
-  test::writeFile(dir / "bad.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 9, 0, 0x90});
+  test::writeFile(dir / "bad.mid", {'M', 'T', 'h', 'd', 0,   0,   0, 6, 0, 0, 0, 1,
+                                    0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, 9, 0, 0x90});
   {
     MidiWriter endless(0, 1);  // one tick per half second
     endless.noteOn(endless.addTrack(), 0x0FFFFFFF, 0, 60, 100);
@@ -162,8 +163,9 @@ TEST(HostTool, RenderWritesAWavOfTheExpectedLength) {
   test::TempDir dir;
   writeTinyMidi(dir / "tiny.mid");
   const fs::path out = dir / "tiny.wav";
-  const ToolRun r = runTool(dir, {"render", QNL_TEST_IMPULSE_PLUGIN, (dir / "tiny.mid").string(), out.string(),
-                                  "--rate", "32000", "--block", "100", "--tail", "0.25"});
+  const ToolRun r =
+      runTool(dir, {"render", QNL_TEST_IMPULSE_PLUGIN, (dir / "tiny.mid").string(), out.string(),
+                    "--rate", "32000", "--block", "100", "--tail", "0.25"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(r.err.empty()) << r.err;
   EXPECT_NE(r.out.find(out.string()), std::string::npos) << r.out;
@@ -185,8 +187,9 @@ TEST(HostTool, InfoListsIdentityProgramsAndParameters) {
   test::TempDir dir;
   const ToolRun r = runTool(dir, {"info", QNL_TEST_IMPULSE_PLUGIN});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* expected : {"Impulse", "Test Vendor", "'QhTp'", "\"Fourth\"", "\"Gain\"", "display \"On\"",
-                               "flags:          replacing, synth", "vendor version: 7"})
+  for (const char* expected :
+       {"Impulse", "Test Vendor", "'QhTp'", "\"Fourth\"", "\"Gain\"", "display \"On\"",
+        "flags:          replacing, synth", "vendor version: 7"})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 
   const ToolRun missing = runTool(dir, {"info", (dir / "none.so").string()});
@@ -199,8 +202,9 @@ TEST(HostToolKestrinVst, InfoShowsTheInstrument) {
   test::TempDir dir;
   const ToolRun r = runTool(dir, {"info", QNL_TEST_KESTRIN_VST});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* expected : {"Quenlace KestrinVst 2.04", "'Kstx'", "programs:       128", "parameters:     18",
-                               "\"Level\"", "\"Voice\"", "display \"Bassoon\""})
+  for (const char* expected :
+       {"Quenlace KestrinVst 2.04", "'Kstx'", "programs:       128", "parameters:     18",
+        "\"Level\"", "\"Voice\"", "display \"Bassoon\""})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
@@ -208,8 +212,9 @@ TEST(HostToolKestrinVst, ATinyMidiFileRendersToAWavOfTheExpectedLength) {
   test::TempDir dir;
   writeTinyMidi(dir / "tiny.mid");
   const fs::path out = dir / "tiny.wav";
-  const ToolRun r = runTool(dir, {"render", QNL_TEST_KESTRIN_VST, (dir / "tiny.mid").string(), out.string(),
-                                  "--rate", "48000", "--block", "256", "--tail", "0.5", "--program", "1"});
+  const ToolRun r =
+      runTool(dir, {"render", QNL_TEST_KESTRIN_VST, (dir / "tiny.mid").string(), out.string(),
+                    "--rate", "48000", "--block", "256", "--tail", "0.5", "--program", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
   const test::WavContents wav = test::readWav(out);
   ASSERT_TRUE(wav.ok);

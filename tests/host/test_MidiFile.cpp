@@ -10,13 +10,14 @@ namespace {
 using test::Bytes;
 using test::smf;
 
-std::optional<MidiFile> parse(const Bytes& data, std::string& error) { return MidiFile::parse(data, error); }
+std::optional<MidiFile> parse(const Bytes& data, std::string& error) {
+  return MidiFile::parse(data, error);
+}
 
 TEST(MidiFile, RunningStatusCarriesTheLastChannelStatus) {
   // Note on, note on by running status, note off, note off by running status.
-  const Bytes track{0x00, 0x90, 0x3C, 0x64,  0x60, 0x3E, 0x50,  0x81, 0x40, 0x80, 0x3C, 0x00,
-                    0x00, 0x3E, 0x00,        0x00, 0xC2, 0x05,  0x10, 0x07,
-                    0x00, 0xFF, 0x2F, 0x00};
+  const Bytes track{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3E, 0x50, 0x81, 0x40, 0x80, 0x3C, 0x00,
+                    0x00, 0x3E, 0x00, 0x00, 0xC2, 0x05, 0x10, 0x07, 0x00, 0xFF, 0x2F, 0x00};
   std::string error;
   const auto file = parse(smf(0, 96, {track}), error);
   ASSERT_TRUE(file) << error;
@@ -25,8 +26,9 @@ TEST(MidiFile, RunningStatusCarriesTheLastChannelStatus) {
   struct Expected {
     std::uint64_t tick;
     std::uint8_t status, d1, d2;
-  } expected[] = {{0, 0x90, 0x3C, 0x64}, {96, 0x90, 0x3E, 0x50}, {288, 0x80, 0x3C, 0}, {288, 0x80, 0x3E, 0},
-                  {288, 0xC2, 0x05, 0},  {304, 0xC2, 0x07, 0}};  // one-byte messages by running status too
+  } expected[] = {
+      {0, 0x90, 0x3C, 0x64}, {96, 0x90, 0x3E, 0x50}, {288, 0x80, 0x3C, 0}, {288, 0x80, 0x3E, 0},
+      {288, 0xC2, 0x05, 0},  {304, 0xC2, 0x07, 0}};  // one-byte messages by running status too
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(ev[i].kind, MidiTrackEvent::Kind::Channel);
@@ -40,11 +42,10 @@ TEST(MidiFile, RunningStatusCarriesTheLastChannelStatus) {
 }
 
 TEST(MidiFile, MetaAndSysExEventsAreKeptWithPayloadsAndLeftOutOfTheTimeline) {
-  const Bytes track{0x00, 0xFF, 0x03, 0x04, 'S', 'o', 'l', 'o',   // track name
-                    0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7,           // system exclusive
-                    0x00, 0xFF, 0x7F, 0x02, 0x00, 0x41,           // sequencer-specific
-                    0x0A, 0x90, 0x40, 0x70,
-                    0x00, 0xF7, 0x01, 0x42,                       // escaped bytes
+  const Bytes track{0x00, 0xFF, 0x03, 0x04, 'S',  'o',  'l',  'o',   // track name
+                    0x00, 0xF0, 0x03, 0x7E, 0x01, 0xF7,              // system exclusive
+                    0x00, 0xFF, 0x7F, 0x02, 0x00, 0x41,              // sequencer-specific
+                    0x0A, 0x90, 0x40, 0x70, 0x00, 0xF7, 0x01, 0x42,  // escaped bytes
                     0x05, 0xFF, 0x2F, 0x00};
   std::string error;
   const auto file = parse(smf(0, 480, {track}), error);
@@ -78,14 +79,14 @@ TEST(MidiFile, MetaAndSysExCancelRunningStatus) {
 
 TEST(MidiFile, TempoChangesFromTheFirstTrackTimeTheOtherTracks) {
   // Track 1: 120 bpm from the start, 240 bpm from tick 960, 60 bpm from 1440.
-  const Bytes conductor{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,         // 500000
-                        0x87, 0x40, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,   // +960: 250000
-                        0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,   // +480: 1000000
+  const Bytes conductor{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // 500000
+                        0x87, 0x40, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,  // +960: 250000
+                        0x83, 0x60, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // +480: 1000000
                         0x00, 0xFF, 0x2F, 0x00};
-  const Bytes notes{0x83, 0x60, 0x90, 0x3C, 0x64,   // 480
-                    0x83, 0x60, 0x3C, 0x00,         // 960
-                    0x83, 0x60, 0x3E, 0x64,         // 1440
-                    0x83, 0x60, 0x3E, 0x00,         // 1920
+  const Bytes notes{0x83, 0x60, 0x90, 0x3C, 0x64,  // 480
+                    0x83, 0x60, 0x3C, 0x00,        // 960
+                    0x83, 0x60, 0x3E, 0x64,        // 1440
+                    0x83, 0x60, 0x3E, 0x00,        // 1920
                     0x00, 0xFF, 0x2F, 0x00};
   std::string error;
   const auto file = parse(smf(1, 480, {conductor, notes}), error);
@@ -107,8 +108,10 @@ TEST(MidiFile, TheDefaultTempoIs120BeatsPerMinute) {
 }
 
 TEST(MidiFile, Format1TracksMergeInTimeOrderAndTiesKeepTrackOrder) {
-  const Bytes a{0x00, 0x90, 0x30, 0x40, 0x0A, 0x80, 0x30, 0x00, 0x00, 0xFF, 0x2F, 0x00};  // ticks 0, 10
-  const Bytes b{0x05, 0x91, 0x31, 0x40, 0x05, 0x81, 0x31, 0x00, 0x00, 0xFF, 0x2F, 0x00};  // ticks 5, 10
+  const Bytes a{0x00, 0x90, 0x30, 0x40, 0x0A, 0x80,
+                0x30, 0x00, 0x00, 0xFF, 0x2F, 0x00};  // ticks 0, 10
+  const Bytes b{0x05, 0x91, 0x31, 0x40, 0x05, 0x81,
+                0x31, 0x00, 0x00, 0xFF, 0x2F, 0x00};  // ticks 5, 10
   std::string error;
   const auto file = parse(smf(1, 96, {a, b}), error);
   ASSERT_TRUE(file) << error;
@@ -180,24 +183,31 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"Format0TwoTracks", smf(0, 96, {withEnd({}), withEnd({})}), "expected 1"},
         MalformedCase{"NoTracks", smf(1, 96, {}), "no tracks"},
         MalformedCase{"ZeroDivision", smf(0, 0, {withEnd({})}), "division"},
-        MalformedCase{"BadSmpteRate", smf(0, (static_cast<std::uint8_t>(-23) << 8) | 4, {withEnd({})}), "SMPTE"},
+        MalformedCase{"BadSmpteRate",
+                      smf(0, (static_cast<std::uint8_t>(-23) << 8) | 4, {withEnd({})}), "SMPTE"},
         MalformedCase{"DeltaCut", smf(0, 96, {{0x81}}), "truncated delta"},
-        MalformedCase{"DeltaTooLong", smf(0, 96, {{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3C, 0x64}}), "longer than 4"},
+        MalformedCase{"DeltaTooLong",
+                      smf(0, 96, {{0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 0x3C, 0x64}}),
+                      "longer than 4"},
         MalformedCase{"EventMissing", smf(0, 96, {{0x00}}), "truncated event"},
         MalformedCase{"NoStatus", smf(0, 96, {withEnd({0x00, 0x3C, 0x64})}), "without a status"},
         MalformedCase{"ChannelMessageCut", smf(0, 96, {{0x00, 0x90, 0x3C}}), "truncated channel"},
-        MalformedCase{"DataByteHighBit", smf(0, 96, {withEnd({0x00, 0x90, 0x3C, 0x90})}), "high bit"},
-        MalformedCase{"SystemCommonInFile", smf(0, 96, {withEnd({0x00, 0xF2, 0x00, 0x00})}), "not allowed"},
+        MalformedCase{"DataByteHighBit", smf(0, 96, {withEnd({0x00, 0x90, 0x3C, 0x90})}),
+                      "high bit"},
+        MalformedCase{"SystemCommonInFile", smf(0, 96, {withEnd({0x00, 0xF2, 0x00, 0x00})}),
+                      "not allowed"},
         MalformedCase{"MetaPastEnd", smf(0, 96, {{0x00, 0xFF, 0x01, 0x05, 'a'}}), "past the end"},
         MalformedCase{"SysExPastEnd", smf(0, 96, {{0x00, 0xF0, 0x09, 0x01}}), "past the end"},
-        MalformedCase{"TempoWrongLength", smf(0, 96, {withEnd({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1})}), "tempo"},
-        MalformedCase{"TempoZero", smf(0, 96, {withEnd({0x00, 0xFF, 0x51, 0x03, 0, 0, 0})}), "tempo of 0"}),
+        MalformedCase{"TempoWrongLength",
+                      smf(0, 96, {withEnd({0x00, 0xFF, 0x51, 0x02, 0x07, 0xA1})}), "tempo"},
+        MalformedCase{"TempoZero", smf(0, 96, {withEnd({0x00, 0xFF, 0x51, 0x03, 0, 0, 0})}),
+                      "tempo of 0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MidiFile, EveryTruncationOfAValidFileIsAnError) {
   const Bytes conductor{0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00};
-  const Bytes notes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3E, 0x64, 0x81, 0x40, 0x80, 0x3C, 0x00,
-                    0x00, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0xFF, 0x2F, 0x00};
+  const Bytes notes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3E, 0x64, 0x81, 0x40, 0x80, 0x3C,
+                    0x00, 0x00, 0xF0, 0x02, 0x01, 0xF7, 0x00, 0xFF, 0x2F, 0x00};
   const Bytes full = smf(1, 96, {conductor, notes});
   std::string error;
   ASSERT_TRUE(MidiFile::parse(full, error)) << error;

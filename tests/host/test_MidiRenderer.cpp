@@ -20,7 +20,8 @@ MidiTimeline timelineOf(const MidiWriter& w) {
 // Renders tl through the plug-in, appending the interleaved frames to out and
 // the frame count of every block the sink receives to blocks.
 bool renderCapturing(LoadedPlugin& plugin, const MidiTimeline& tl, const RenderSettings& settings,
-                     std::vector<float>& out, std::vector<std::size_t>& blocks, std::string& error) {
+                     std::vector<float>& out, std::vector<std::size_t>& blocks,
+                     std::string& error) {
   return MidiRenderer::render(
       plugin, tl, settings,
       [&](const float* frames, std::size_t n, std::string&) {
@@ -35,10 +36,16 @@ TEST(MidiRenderer, SecondsRoundToTheNearestSample) {
   const struct {
     double seconds, rate;
     std::int64_t sample;
-  } cases[] = {{0.0, 44100, 0},        {0.5, 44100, 22050},         {1.0 / 3.0, 48000, 16000},
-               {0.25, 96000, 24000},   {1.0 / 44100 * 0.49, 44100, 0}, {1.0 / 44100 * 0.51, 44100, 1},
-               {-1.0, 44100, 0},       {2.25, 22050, 49613}};
-  for (const auto& c : cases) EXPECT_EQ(secondsToSample(c.seconds, c.rate), c.sample) << c.seconds << " " << c.rate;
+  } cases[] = {{0.0, 44100, 0},
+               {0.5, 44100, 22050},
+               {1.0 / 3.0, 48000, 16000},
+               {0.25, 96000, 24000},
+               {1.0 / 44100 * 0.49, 44100, 0},
+               {1.0 / 44100 * 0.51, 44100, 1},
+               {-1.0, 44100, 0},
+               {2.25, 22050, 49613}};
+  for (const auto& c : cases)
+    EXPECT_EQ(secondsToSample(c.seconds, c.rate), c.sample) << c.seconds << " " << c.rate;
 }
 
 TEST(MidiRenderer, TicksBecomeSamplesThroughTheTempoMap) {
@@ -116,7 +123,8 @@ TEST_P(MidiRendererThroughPlugin, NotesSoundAtTheirSamplesWithAnyBlockSize) {
   std::vector<std::int64_t> expectedSamples;
   for (std::uint64_t tick : ticks) {
     const double t = static_cast<double>(tick);
-    expectedSamples.push_back(secondsToSample(t <= 192 ? t / 96 * 0.5 : 1.0 + (t - 192) / 96 * 0.3, 44100));
+    expectedSamples.push_back(
+        secondsToSample(t <= 192 ? t / 96 * 0.5 : 1.0 + (t - 192) / 96 * 0.3, 44100));
   }
   std::size_t hits = 0;
   for (std::int64_t f = 0; f < total; ++f) {
@@ -125,7 +133,8 @@ TEST_P(MidiRendererThroughPlugin, NotesSoundAtTheirSamplesWithAnyBlockSize) {
     ASSERT_LT(hits, std::size(ticks)) << "impulse at " << f;
     EXPECT_EQ(f, expectedSamples[hits]) << hits;
     EXPECT_FLOAT_EQ(left, static_cast<float>(10 + hits) / 127.0f);
-    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(2 * f + 1)], static_cast<float>(40 + hits) / 127.0f);
+    EXPECT_FLOAT_EQ(out[static_cast<std::size_t>(2 * f + 1)],
+                    static_cast<float>(40 + hits) / 127.0f);
     ++hits;
   }
   EXPECT_EQ(hits, std::size(ticks));
@@ -139,7 +148,8 @@ TEST_P(MidiRendererThroughPlugin, NotesSoundAtTheirSamplesWithAnyBlockSize) {
   EXPECT_EQ(notices[2], (AutomationNotice{11, 0.0f}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockSizes, MidiRendererThroughPlugin, ::testing::Values(1, 3, 64, 441, 512, 100000));
+INSTANTIATE_TEST_SUITE_P(BlockSizes, MidiRendererThroughPlugin,
+                         ::testing::Values(1, 3, 64, 441, 512, 100000));
 
 TEST(MidiRenderer, ABusyBlockGetsAllItsEvents) {
   MidiWriter w(0, 96);
@@ -170,9 +180,9 @@ TEST(MidiRenderer, ScheduledEventsMeetBlockBoundariesExactly) {
   std::string error;
   plugin->start(44100, 64);
   // Given out of order; -1 and 200 lie outside the render and are not sent.
-  const std::vector<ScheduledEvent> events = {{128, 0x90, 4, 40}, {63, 0x90, 1, 10},  {-1, 0x90, 9, 90},
-                                              {64, 0x90, 2, 20},  {127, 0x90, 3, 30}, {199, 0x90, 5, 50},
-                                              {200, 0x90, 6, 60}};
+  const std::vector<ScheduledEvent> events = {
+      {128, 0x90, 4, 40}, {63, 0x90, 1, 10},  {-1, 0x90, 9, 90}, {64, 0x90, 2, 20},
+      {127, 0x90, 3, 30}, {199, 0x90, 5, 50}, {200, 0x90, 6, 60}};
   std::vector<float> left;
   std::vector<std::size_t> blocks;
   ASSERT_TRUE(MidiRenderer::renderEvents(
@@ -193,7 +203,8 @@ TEST(MidiRenderer, ScheduledEventsMeetBlockBoundariesExactly) {
     EXPECT_FLOAT_EQ(left[f], expected) << f;
   }
   EXPECT_FALSE(MidiRenderer::renderEvents(
-      *plugin, events, 200, 65, [](const float*, std::size_t, std::string&) { return true; }, error));
+      *plugin, events, 200, 65, [](const float*, std::size_t, std::string&) { return true; },
+      error));
 }
 
 TEST(MidiRenderer, ProgramAndParametersApplyBeforeTheFirstBlock) {

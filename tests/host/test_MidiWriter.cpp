@@ -52,7 +52,7 @@ TEST(MidiWriter, WrittenFilesReadBackEventForEvent) {
   const struct {
     std::uint64_t tick;
     std::uint8_t status, d1, d2;
-  } expected[] = {{0, 0x92, 60, 100}, {240, 0xB2, 71, 9}, {240, 0xC2, 5, 0},
+  } expected[] = {{0, 0x92, 60, 100}, {240, 0xB2, 71, 9},   {240, 0xC2, 5, 0},
                   {300, 0xD2, 64, 0}, {400, 0xE2, 100, 64}, {720, 0x82, 60, 0}};
   for (std::size_t i = 0; i < tl.events.size(); ++i) {
     SCOPED_TRACE(i);

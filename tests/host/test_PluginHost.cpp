@@ -18,10 +18,11 @@ TEST(PluginHost, LoadFailuresAreReportedWithTheirCause) {
     std::string path;
     LoadStatus status;
     const char* message;
-  } cases[] = {{(dir / "missing.so").string(), LoadStatus::CannotOpenLibrary, "not found"},
-               {dir.path().string(), LoadStatus::CannotOpenLibrary, "not a file"},
-               {(dir / "text.so").string(), LoadStatus::CannotOpenLibrary, "cannot load plug-in"},
-               {QNL_TEST_NO_ENTRY_MODULE, LoadStatus::NoEntryPoint, "no VSTPluginMain or main entry point"}};
+  } cases[] = {
+      {(dir / "missing.so").string(), LoadStatus::CannotOpenLibrary, "not found"},
+      {dir.path().string(), LoadStatus::CannotOpenLibrary, "not a file"},
+      {(dir / "text.so").string(), LoadStatus::CannotOpenLibrary, "cannot load plug-in"},
+      {QNL_TEST_NO_ENTRY_MODULE, LoadStatus::NoEntryPoint, "no VSTPluginMain or main entry point"}};
   for (const auto& c : cases) {
     PluginHost host;
     std::string error;
@@ -245,7 +246,8 @@ TEST(PluginHost, TheAutomationLogIsBoundedAndCanBeCleared) {
   PluginHost host(config);
   auto plugin = loadImpulse(host);  // one notice during construction
   ASSERT_TRUE(plugin);
-  for (int i = 0; i < 5; ++i) PluginHost::callback(plugin->effect(), audioMasterAutomate, i, 0, nullptr, 0.1f * i);
+  for (int i = 0; i < 5; ++i)
+    PluginHost::callback(plugin->effect(), audioMasterAutomate, i, 0, nullptr, 0.1f * i);
   EXPECT_EQ(host.automationCount(), 3u);
   EXPECT_EQ(host.automationDropped(), 3u);
   EXPECT_EQ(host.automation().back(), (AutomationNotice{1, 0.1f}));

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 std::vector<float> ramp(std::size_t frames, int channels) {
   std::vector<float> v(frames * static_cast<std::size_t>(channels));
-  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<float>(static_cast<int>(i % 200) - 100) / 128.0f;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] = static_cast<float>(static_cast<int>(i % 200) - 100) / 128.0f;
   return v;
 }
 
@@ -46,7 +47,8 @@ TEST(WavWriter, WritesTheFramesInTheRequestedFormat) {
     EXPECT_EQ(wav.frames, 1000);
     EXPECT_EQ(wav.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
     EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, c.subtype);
-    for (std::size_t i = 0; i < data.size(); ++i) ASSERT_NEAR(wav.samples[i], data[i], c.tolerance) << i;
+    for (std::size_t i = 0; i < data.size(); ++i)
+      ASSERT_NEAR(wav.samples[i], data[i], c.tolerance) << i;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.wav"});
   }
 }
@@ -56,7 +58,8 @@ TEST(WavWriter, PcmOutputClipsAtFullScale) {
   const float data[] = {2.0f, -3.0f, 0.5f};
   WavWriter w;
   std::string error;
-  ASSERT_TRUE(w.open((dir / "clip.wav").string(), 44100, 1, WavSampleFormat::Pcm16, error)) << error;
+  ASSERT_TRUE(w.open((dir / "clip.wav").string(), 44100, 1, WavSampleFormat::Pcm16, error))
+      << error;
   ASSERT_TRUE(w.write(data, 3, error));
   ASSERT_TRUE(w.commit(error)) << error;
   const test::WavContents wav = test::readWav(dir / "clip.wav");
@@ -122,7 +125,8 @@ TEST(WavWriter, UnwritableTargetsFailAtOpenWithTheirName) {
   // it), the rename onto the directory fails and nothing is left behind.
   WavWriter w;
   std::string error;
-  ASSERT_TRUE(w.open((dir / "a-directory").string(), 44100, 1, WavSampleFormat::Pcm16, error)) << error;
+  ASSERT_TRUE(w.open((dir / "a-directory").string(), 44100, 1, WavSampleFormat::Pcm16, error))
+      << error;
   const float s = 0.0f;
   ASSERT_TRUE(w.write(&s, 1, error));
   EXPECT_FALSE(w.commit(error));

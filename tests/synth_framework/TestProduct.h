@@ -135,7 +135,8 @@ class TestPart : public SynthPart {
     ++mixCount;
     lastFirstPart = firstPart;
     if (log != nullptr) {
-      log->push_back(std::string("mix ") + std::to_string(getIndex()) + (firstPart ? " first" : ""));
+      log->push_back(std::string("mix ") + std::to_string(getIndex()) +
+                     (firstPart ? " first" : ""));
     }
     partPeak = 0.0f;
     for (int i = 0; i < frames; ++i) {
@@ -153,7 +154,10 @@ class TestPart : public SynthPart {
       }
     }
   }
-  void attach() override { indexAtAttach = getIndex(); ++attachCount; }
+  void attach() override {
+    indexAtAttach = getIndex();
+    ++attachCount;
+  }
   void setSustain(int value) override { sustainValues.push_back(value); }
   void setSampleRate(float rate) override {
     ++sampleRateCalls;
@@ -197,8 +201,7 @@ class TestSynth : public SynthBase {
   static constexpr int kMaxVoices = 128;
   static constexpr int kMaxParts = 3;
 
-  explicit TestSynth(TestOptions options = {})
-      : SynthBase(nullptr, 1, 1), opts(options) {
+  explicit TestSynth(TestOptions options = {}) : SynthBase(nullptr, 1, 1), opts(options) {
     for (TestPart& part : parts) setVelocityCurve(part, 1.0f, 0.0f);
     addParts(opts.parts, parts.data(), sizeof(TestPart));
     addVoices(opts.voices, voices.data(), sizeof(TestVoice));
@@ -341,7 +344,8 @@ inline ::testing::AssertionResult listsConsistent(TestSynth& synth) {
     const VoiceNode* first = part->getFirstVoiceNode();
     const VoiceNode* last = part->getLastVoiceNode();
     if ((first == nullptr) != (last == nullptr)) {
-      return ::testing::AssertionFailure() << "part " << int(part->getIndex()) << ": half-empty list";
+      return ::testing::AssertionFailure()
+             << "part " << int(part->getIndex()) << ": half-empty list";
     }
     if (first != nullptr && (first->previous != nullptr || last->next != nullptr)) {
       return ::testing::AssertionFailure() << "part " << int(part->getIndex()) << ": open ends";
@@ -349,7 +353,8 @@ inline ::testing::AssertionResult listsConsistent(TestSynth& synth) {
     const VoiceNode* previous = nullptr;
     for (const VoiceNode* node = first; node != nullptr; node = node->next) {
       if (node->previous != previous) {
-        return ::testing::AssertionFailure() << "part " << int(part->getIndex()) << ": bad back link";
+        return ::testing::AssertionFailure()
+               << "part " << int(part->getIndex()) << ": bad back link";
       }
       if (!take(node)) return ::testing::AssertionFailure() << "node in two lists";
       if (node->voice->getPart() != part) {
@@ -363,8 +368,8 @@ inline ::testing::AssertionResult listsConsistent(TestSynth& synth) {
     }
   }
   if (static_cast<int>(nodes.size()) != synth.opts.voices) {
-    return ::testing::AssertionFailure() << nodes.size() << " nodes for " << synth.opts.voices
-                                         << " voices";
+    return ::testing::AssertionFailure()
+           << nodes.size() << " nodes for " << synth.opts.voices << " voices";
   }
   return ::testing::AssertionSuccess();
 }

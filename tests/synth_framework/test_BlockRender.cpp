@@ -18,7 +18,9 @@ struct PitchCase {
   double frequency;  // cycles per sample at 44100 Hz
 };
 
-void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PitchCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RenderPitch : public ::testing::TestWithParam<PitchCase> {};
 
@@ -206,9 +208,9 @@ TEST(RenderSeveralParts, EachPartRendersPreparesAndMixesInListOrder) {
   synth.noteOn(0, 60, 100, 0);
   synth.noteOn(2, 50, 100, 4);
   ASSERT_TRUE(synth.renderBlock(16));
-  EXPECT_EQ(log, (std::vector<std::string>{"speed", "prepare 2", "voice 50", "mix 2 first",
-                                           "prepare 1", "mix 1", "prepare 0", "voice 60",
-                                           "mix 0", "output"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"speed", "prepare 2", "voice 50", "mix 2 first", "prepare 1",
+                                      "mix 1", "prepare 0", "voice 60", "mix 0", "output"}));
   // The part without voices mixed silent part buffers.
   EXPECT_EQ(synth.part(1).partPeak, 0.0f);
   EXPECT_EQ(synth.part(2).partPeak, 1.0f);

@@ -135,7 +135,9 @@ struct NodeFailure {
   int registeredVoices;
 };
 
-void PrintTo(const NodeFailure& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NodeFailure& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FrameworkNodeFailure : public ::testing::TestWithParam<NodeFailure> {};
 
@@ -154,9 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
     Nodes, FrameworkNodeFailure,
     ::testing::Values(NodeFailure{"ThirdVoice", {.voices = 8, .parts = 1, .failVoiceNode = 3}, 7},
                       NodeFailure{"OnlyPart", {.voices = 8, .parts = 1, .failPartNode = 1}, 8},
-                      NodeFailure{"SecondOfThreeParts",
-                                  {.voices = 8, .parts = 3, .failPartNode = 2},
-                                  8}),
+                      NodeFailure{
+                          "SecondOfThreeParts", {.voices = 8, .parts = 3, .failPartNode = 2}, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FrameworkClasses, DestroysWithSoundingAndFreeVoices) {

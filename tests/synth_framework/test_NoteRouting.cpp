@@ -18,7 +18,9 @@ struct RoutingCase {
   bool sounds;    // the voice renders in the next block (key test)
 };
 
-void PrintTo(const RoutingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RoutingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class NoteRoutingTable : public ::testing::TestWithParam<RoutingCase> {};
 
@@ -126,10 +128,11 @@ TEST(NoteRouting, VelocityAsEachInstrumentKeepsIt) {
       uint8_t velocity;
       float sensitivity, offset, amplitude;
     };
-    const Case cases[] = {{127, 1.0f, 0.2f, 1.0f},         {10, 1.0f, -0.5f, 0.0f},
-                          {64, 1.0f, 0.0f, 64.0f / 127.0f}, {100, 0.5f, 0.1f, 0.5f * 100 / 127 + 0.1f},
-                          {127, 0.0f, 0.25f, 0.25f},        {100, NAN, 0.0f, 0.0f},
-                          {200, 1.0f, 0.0f, 1.0f}};
+    const Case cases[] = {
+        {127, 1.0f, 0.2f, 1.0f},          {10, 1.0f, -0.5f, 0.0f},
+        {64, 1.0f, 0.0f, 64.0f / 127.0f}, {100, 0.5f, 0.1f, 0.5f * 100 / 127 + 0.1f},
+        {127, 0.0f, 0.25f, 0.25f},        {100, NAN, 0.0f, 0.0f},
+        {200, 1.0f, 0.0f, 1.0f}};
     for (const Case& c : cases) {
       setVelocityCurve(synth.part(0), c.sensitivity, c.offset);
       synth.noteOn(0, 60, c.velocity, 0);

@@ -117,10 +117,16 @@ class TestPlugin : public AudioEffectX {
     return index >= 0 && index < kPrograms;
   }
   bool getEffectName(char* name) override { return std::strcpy(name, longText.c_str()) != nullptr; }
-  bool getVendorString(char* text) override { return std::strcpy(text, longText.c_str()) != nullptr; }
-  bool getProductString(char* text) override { return std::strcpy(text, longText.c_str()) != nullptr; }
+  bool getVendorString(char* text) override {
+    return std::strcpy(text, longText.c_str()) != nullptr;
+  }
+  bool getProductString(char* text) override {
+    return std::strcpy(text, longText.c_str()) != nullptr;
+  }
   int32_t getVendorVersion() override { return 106; }
-  int32_t canDo(char* text) override { return std::strcmp(text, "receiveVstMidiEvent") == 0 ? 1 : 0; }
+  int32_t canDo(char* text) override {
+    return std::strcmp(text, "receiveVstMidiEvent") == 0 ? 1 : 0;
+  }
 
   bool getOutputProperties(int32_t index, VstPinProperties* p) override {
     if (index < 0 || index > 1) return false;

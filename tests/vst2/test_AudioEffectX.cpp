@@ -35,12 +35,19 @@ constexpr char kGuard = 0x5A;
 }  // namespace
 
 TEST_F(LayerTest, TextOpcodesNeverWritePastTheHostBuffer) {
-  struct Row { int32_t opcode; int32_t index; std::size_t capacity; };
-  const Row rows[] = {
-      {effGetParamName, 0, 9},    {effGetParamLabel, 0, 9},
-      {effGetParamDisplay, TestPlugin::kParams - 1, 9},
-      {effGetProgramName, 0, 24}, {effGetProgramNameIndexed, 0, 24},
-      {effGetEffectName, 0, 32},  {effGetVendorString, 0, 64}, {effGetProductString, 0, 64}};
+  struct Row {
+    int32_t opcode;
+    int32_t index;
+    std::size_t capacity;
+  };
+  const Row rows[] = {{effGetParamName, 0, 9},
+                      {effGetParamLabel, 0, 9},
+                      {effGetParamDisplay, TestPlugin::kParams - 1, 9},
+                      {effGetProgramName, 0, 24},
+                      {effGetProgramNameIndexed, 0, 24},
+                      {effGetEffectName, 0, 32},
+                      {effGetVendorString, 0, 64},
+                      {effGetProductString, 0, 64}};
   for (const Row& row : rows) {
     char buffer[512];
     std::memset(buffer, kGuard, sizeof(buffer));
@@ -150,24 +157,57 @@ TEST_F(LayerTest, CloseDeletesThePlugin) {
 TEST(BarePlugin, UnservedOpcodesAnswerZeroAndWriteNothing) {
   Host::reset();
   AEffect* e = (new AudioEffectX(Host::callback, 1, 1))->getAeffect();
-  struct Row { int32_t opcode; int32_t index; intptr_t value; };
-  const Row rows[] = {
-      {effOpen, 0, 0},           {effMainsChanged, 0, 1},     {effMainsChanged, 0, 0},
-      {effGetVu, 0, 0},          {effEditOpen, 0, 0},         {effEditClose, 0, 0},
-      {effEditIdle, 0, 0},       {effIdentify, 0, 0},         {effGetChunk, 0, 0},
-      {effGetChunk, 1, 0},       {effSetChunk, 0, 16},        {effSetChunk, 1, 16},
-      {effProcessEvents, 0, 0},  {effString2Parameter, 0, 0}, {effGetProgramNameIndexed, 0, 0},
-      {effGetInputProperties, 0, 0}, {effGetOutputProperties, 0, 0},
-      {effGetPlugCategory, 0, 0}, {effSetSpeakerArrangement, 0, 0}, {effSetBypass, 0, 1},
-      {effGetEffectName, 0, 0},  {effGetVendorString, 0, 0},  {effGetProductString, 0, 0},
-      {effGetVendorVersion, 0, 0}, {effVendorSpecific, 1, 2},  {effCanDo, 0, 0},
-      {effGetTailSize, 0, 0},    {effGetParameterProperties, 0, 0}, {effKeysRequired, 0, 0},
-      {effEditKeyDown, 'a', 0},  {effEditKeyUp, 'a', 0},      {effSetEditKnobMode, 0, 2},
-      {effGetMidiProgramName, 0, 0}, {effGetMidiKeyName, 0, 0}, {effHasMidiProgramsChanged, 0, 0},
-      {effBeginSetProgram, 0, 0}, {effEndSetProgram, 0, 0},   {effGetSpeakerArrangement, 0, 0},
-      {effShellGetNextPlugin, 0, 0}, {effStartProcess, 0, 0}, {effStopProcess, 0, 0},
-      {effSetProcessPrecision, 0, 1}, {effGetNumMidiInputChannels, 0, 0},
-      {effGetNumMidiOutputChannels, 0, 0}, {80, 0, 0}, {-1, 0, 0}};
+  struct Row {
+    int32_t opcode;
+    int32_t index;
+    intptr_t value;
+  };
+  const Row rows[] = {{effOpen, 0, 0},
+                      {effMainsChanged, 0, 1},
+                      {effMainsChanged, 0, 0},
+                      {effGetVu, 0, 0},
+                      {effEditOpen, 0, 0},
+                      {effEditClose, 0, 0},
+                      {effEditIdle, 0, 0},
+                      {effIdentify, 0, 0},
+                      {effGetChunk, 0, 0},
+                      {effGetChunk, 1, 0},
+                      {effSetChunk, 0, 16},
+                      {effSetChunk, 1, 16},
+                      {effProcessEvents, 0, 0},
+                      {effString2Parameter, 0, 0},
+                      {effGetProgramNameIndexed, 0, 0},
+                      {effGetInputProperties, 0, 0},
+                      {effGetOutputProperties, 0, 0},
+                      {effGetPlugCategory, 0, 0},
+                      {effSetSpeakerArrangement, 0, 0},
+                      {effSetBypass, 0, 1},
+                      {effGetEffectName, 0, 0},
+                      {effGetVendorString, 0, 0},
+                      {effGetProductString, 0, 0},
+                      {effGetVendorVersion, 0, 0},
+                      {effVendorSpecific, 1, 2},
+                      {effCanDo, 0, 0},
+                      {effGetTailSize, 0, 0},
+                      {effGetParameterProperties, 0, 0},
+                      {effKeysRequired, 0, 0},
+                      {effEditKeyDown, 'a', 0},
+                      {effEditKeyUp, 'a', 0},
+                      {effSetEditKnobMode, 0, 2},
+                      {effGetMidiProgramName, 0, 0},
+                      {effGetMidiKeyName, 0, 0},
+                      {effHasMidiProgramsChanged, 0, 0},
+                      {effBeginSetProgram, 0, 0},
+                      {effEndSetProgram, 0, 0},
+                      {effGetSpeakerArrangement, 0, 0},
+                      {effShellGetNextPlugin, 0, 0},
+                      {effStartProcess, 0, 0},
+                      {effStopProcess, 0, 0},
+                      {effSetProcessPrecision, 0, 1},
+                      {effGetNumMidiInputChannels, 0, 0},
+                      {effGetNumMidiOutputChannels, 0, 0},
+                      {80, 0, 0},
+                      {-1, 0, 0}};
   for (const Row& row : rows) {
     // Terminated, so opcodes that read a text find its end.
     char buffer[512];
@@ -294,8 +334,14 @@ class KeyEditor : public AEffEditor {
  public:
   using AEffEditor::AEffEditor;
   std::vector<VstKeyCode> keys;
-  bool onKeyDown(VstKeyCode& key) override { keys.push_back(key); return true; }
-  bool onKeyUp(VstKeyCode& key) override { keys.push_back(key); return false; }
+  bool onKeyDown(VstKeyCode& key) override {
+    keys.push_back(key);
+    return true;
+  }
+  bool onKeyUp(VstKeyCode& key) override {
+    keys.push_back(key);
+    return false;
+  }
 };
 }  // namespace
 
@@ -370,8 +416,11 @@ TEST(ChunkOpcodes, IndexSelectsBankOrProgramAndValueCarriesTheSize) {
 }
 
 TEST(NumberText, Long2String) {
-  struct Row { int32_t value; const char* text; };
-  const Row rows[] = {{2, "      2"}, {-15, "    -15"}, {9999999, "9999999"},
+  struct Row {
+    int32_t value;
+    const char* text;
+  };
+  const Row rows[] = {{2, "      2"},       {-15, "    -15"},   {9999999, "9999999"},
                       {-999999, "-999999"}, {10000000, "Huge"}, {-1000000, "Huge"}};
   for (const Row& r : rows) {
     char text[16];
@@ -381,11 +430,22 @@ TEST(NumberText, Long2String) {
 }
 
 TEST(NumberText, Float2String) {
-  struct Row { float value; const char* text; };
-  const Row rows[] = {{0.8f, "0.80000"},   {1.0f, "1.00000"},     {0.0f, "0.00000"},
-                      {-0.0f, "0.00000"},  {12.5f, "12.5000"},    {-0.5f, "-0.5000"},
-                      {9.999999f, "10.0000"}, {1234567.0f, "1234567"}, {-123456.0f, "-123456"},
-                      {1.0e8f, "Huge"},    {-1.0e7f, "Huge"},     {std::nanf(""), "NaN"},
+  struct Row {
+    float value;
+    const char* text;
+  };
+  const Row rows[] = {{0.8f, "0.80000"},
+                      {1.0f, "1.00000"},
+                      {0.0f, "0.00000"},
+                      {-0.0f, "0.00000"},
+                      {12.5f, "12.5000"},
+                      {-0.5f, "-0.5000"},
+                      {9.999999f, "10.0000"},
+                      {1234567.0f, "1234567"},
+                      {-123456.0f, "-123456"},
+                      {1.0e8f, "Huge"},
+                      {-1.0e7f, "Huge"},
+                      {std::nanf(""), "NaN"},
                       {std::numeric_limits<float>::infinity(), "Inf"}};
   for (const Row& r : rows) {
     char text[16];

@@ -37,11 +37,11 @@ TEST(VstInterface, RecordFieldsSitAtTheirHostOffsets) {
   EXPECT_EQ(readAt<float>(e, 92), 1.0f);
   EXPECT_EQ(readAt<void*>(e, 96), static_cast<void*>(&plugin));
   EXPECT_EQ(readAt<int32_t>(e, 112), 0x54737431);  // 'Tst1'
-  EXPECT_NE(readAt<void*>(e, 8), nullptr);    // dispatcher
-  EXPECT_NE(readAt<void*>(e, 16), nullptr);   // process
-  EXPECT_NE(readAt<void*>(e, 24), nullptr);   // setParameter
-  EXPECT_NE(readAt<void*>(e, 32), nullptr);   // getParameter
-  EXPECT_NE(readAt<void*>(e, 120), nullptr);  // processReplacing
+  EXPECT_NE(readAt<void*>(e, 8), nullptr);         // dispatcher
+  EXPECT_NE(readAt<void*>(e, 16), nullptr);        // process
+  EXPECT_NE(readAt<void*>(e, 24), nullptr);        // setParameter
+  EXPECT_NE(readAt<void*>(e, 32), nullptr);        // getParameter
+  EXPECT_NE(readAt<void*>(e, 120), nullptr);       // processReplacing
   for (std::size_t i = 136; i < sizeof(AEffect); ++i) EXPECT_EQ(bytes[i], 0) << i;
 }
 
@@ -58,39 +58,96 @@ TEST(VstInterface, EventAndPinRecordsHaveTheHostSizes) {
 
 // Every number the layer routes or sends, against the interface's values.
 TEST(VstInterface, OpcodeNumbersMatchTheInterface) {
-  struct Row { int32_t ours; int32_t number; };
-  const Row rows[] = {
-      // Dispatcher opcodes.
-      {effOpen, 0}, {effClose, 1}, {effSetProgram, 2}, {effGetProgram, 3},
-      {effSetProgramName, 4}, {effGetProgramName, 5}, {effGetParamLabel, 6},
-      {effGetParamDisplay, 7}, {effGetParamName, 8}, {effGetVu, 9}, {effSetSampleRate, 10},
-      {effSetBlockSize, 11}, {effMainsChanged, 12}, {effEditGetRect, 13}, {effEditOpen, 14},
-      {effEditClose, 15}, {effEditIdle, 19}, {effGetChunk, 23}, {effSetChunk, 24},
-      {effProcessEvents, 25}, {effCanBeAutomated, 26}, {effString2Parameter, 27},
-      {effGetProgramNameIndexed, 29}, {effGetInputProperties, 33},
-      {effGetOutputProperties, 34}, {effGetPlugCategory, 35}, {effSetBypass, 44},
-      {effGetEffectName, 45}, {effGetVendorString, 47}, {effGetProductString, 48},
-      {effGetVendorVersion, 49}, {effVendorSpecific, 50}, {effCanDo, 51},
-      {effGetTailSize, 52}, {effGetVstVersion, 58}, {effEditKeyDown, 59}, {effEditKeyUp, 60},
-      {effSetEditKnobMode, 61}, {effHasMidiProgramsChanged, 65}, {effBeginSetProgram, 67},
-      {effEndSetProgram, 68}, {effStartProcess, 71}, {effStopProcess, 72},
-      {effSetProcessPrecision, 77}, {effGetNumMidiInputChannels, 78},
-      {effGetNumMidiOutputChannels, 79},
-      // Host-callback opcodes.
-      {audioMasterAutomate, 0}, {audioMasterVersion, 1}, {audioMasterCurrentId, 2},
-      {audioMasterIdle, 3}, {audioMasterWantMidi, 6}, {audioMasterGetTime, 7},
-      {audioMasterProcessEvents, 8}, {audioMasterIOChanged, 13}, {audioMasterSizeWindow, 15},
-      {audioMasterGetSampleRate, 16}, {audioMasterGetBlockSize, 17},
-      {audioMasterGetVendorString, 32}, {audioMasterGetProductString, 33},
-      {audioMasterGetVendorVersion, 34}, {audioMasterCanDo, 37},
-      {audioMasterUpdateDisplay, 42}, {audioMasterBeginEdit, 43}, {audioMasterEndEdit, 44},
-      // Record flags, categories, event types, pin flags, text lengths.
-      {effFlagsHasEditor, 1}, {effFlagsHasVu, 4}, {effFlagsCanReplacing, 16},
-      {effFlagsProgramChunks, 32}, {effFlagsIsSynth, 256}, {effFlagsNoSoundInStop, 512},
-      {effFlagsCanDoubleReplacing, 4096}, {kPlugCategUnknown, 0}, {kPlugCategSynth, 2},
-      {kVstMidiType, 1}, {kVstSysExType, 6}, {kVstPinIsActive, 1}, {kVstPinIsStereo, 2},
-      {kVstMaxProgNameLen, 24}, {kVstMaxParamStrLen, 8}, {kVstMaxVendorStrLen, 64},
-      {kVstMaxProductStrLen, 64}, {kVstMaxEffectNameLen, 32}, {kVstVersion, 2400},
-      {kEffectMagic, 0x56737450}};
+  struct Row {
+    int32_t ours;
+    int32_t number;
+  };
+  const Row rows[] = {// Dispatcher opcodes.
+                      {effOpen, 0},
+                      {effClose, 1},
+                      {effSetProgram, 2},
+                      {effGetProgram, 3},
+                      {effSetProgramName, 4},
+                      {effGetProgramName, 5},
+                      {effGetParamLabel, 6},
+                      {effGetParamDisplay, 7},
+                      {effGetParamName, 8},
+                      {effGetVu, 9},
+                      {effSetSampleRate, 10},
+                      {effSetBlockSize, 11},
+                      {effMainsChanged, 12},
+                      {effEditGetRect, 13},
+                      {effEditOpen, 14},
+                      {effEditClose, 15},
+                      {effEditIdle, 19},
+                      {effGetChunk, 23},
+                      {effSetChunk, 24},
+                      {effProcessEvents, 25},
+                      {effCanBeAutomated, 26},
+                      {effString2Parameter, 27},
+                      {effGetProgramNameIndexed, 29},
+                      {effGetInputProperties, 33},
+                      {effGetOutputProperties, 34},
+                      {effGetPlugCategory, 35},
+                      {effSetBypass, 44},
+                      {effGetEffectName, 45},
+                      {effGetVendorString, 47},
+                      {effGetProductString, 48},
+                      {effGetVendorVersion, 49},
+                      {effVendorSpecific, 50},
+                      {effCanDo, 51},
+                      {effGetTailSize, 52},
+                      {effGetVstVersion, 58},
+                      {effEditKeyDown, 59},
+                      {effEditKeyUp, 60},
+                      {effSetEditKnobMode, 61},
+                      {effHasMidiProgramsChanged, 65},
+                      {effBeginSetProgram, 67},
+                      {effEndSetProgram, 68},
+                      {effStartProcess, 71},
+                      {effStopProcess, 72},
+                      {effSetProcessPrecision, 77},
+                      {effGetNumMidiInputChannels, 78},
+                      {effGetNumMidiOutputChannels, 79},
+                      // Host-callback opcodes.
+                      {audioMasterAutomate, 0},
+                      {audioMasterVersion, 1},
+                      {audioMasterCurrentId, 2},
+                      {audioMasterIdle, 3},
+                      {audioMasterWantMidi, 6},
+                      {audioMasterGetTime, 7},
+                      {audioMasterProcessEvents, 8},
+                      {audioMasterIOChanged, 13},
+                      {audioMasterSizeWindow, 15},
+                      {audioMasterGetSampleRate, 16},
+                      {audioMasterGetBlockSize, 17},
+                      {audioMasterGetVendorString, 32},
+                      {audioMasterGetProductString, 33},
+                      {audioMasterGetVendorVersion, 34},
+                      {audioMasterCanDo, 37},
+                      {audioMasterUpdateDisplay, 42},
+                      {audioMasterBeginEdit, 43},
+                      {audioMasterEndEdit, 44},
+                      // Record flags, categories, event types, pin flags, text lengths.
+                      {effFlagsHasEditor, 1},
+                      {effFlagsHasVu, 4},
+                      {effFlagsCanReplacing, 16},
+                      {effFlagsProgramChunks, 32},
+                      {effFlagsIsSynth, 256},
+                      {effFlagsNoSoundInStop, 512},
+                      {effFlagsCanDoubleReplacing, 4096},
+                      {kPlugCategUnknown, 0},
+                      {kPlugCategSynth, 2},
+                      {kVstMidiType, 1},
+                      {kVstSysExType, 6},
+                      {kVstPinIsActive, 1},
+                      {kVstPinIsStereo, 2},
+                      {kVstMaxProgNameLen, 24},
+                      {kVstMaxParamStrLen, 8},
+                      {kVstMaxVendorStrLen, 64},
+                      {kVstMaxProductStrLen, 64},
+                      {kVstMaxEffectNameLen, 32},
+                      {kVstVersion, 2400},
+                      {kEffectMagic, 0x56737450}};
   for (const Row& r : rows) EXPECT_EQ(r.ours, r.number);
 }

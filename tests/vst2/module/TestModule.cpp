@@ -3,6 +3,8 @@
 #include "../TestHost.h"
 #include "VstEntry.h"
 
-extern "C" int qnl_test_module_internal() { return 1; }
+extern "C" int qnl_test_module_internal() {
+  return 1;
+}
 
 QNL_VST2_ENTRY(vst2test::TestPlugin)
