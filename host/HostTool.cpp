@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "AuTool.h"
 #include "MidiFile.h"
 #include "MidiRenderer.h"
 #include "PluginHost.h"
@@ -39,6 +40,7 @@ std::string flagNames(const LoadedPlugin& p) {
 }  // namespace
 
 int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && isAuCommand(args[0])) return runAuTool(args, out, err);
   std::string error;
   const auto cl = parseCommandLine(args, error);
   if (!cl) {
@@ -47,7 +49,7 @@ int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostre
   }
   switch (cl->command) {
     case CommandLine::Command::Help:
-      out << usageText();
+      out << usageText() << auUsageText();
       return 0;
     case CommandLine::Command::Info:
       return runInfo(cl->plugin, out, err);
