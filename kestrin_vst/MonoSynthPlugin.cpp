@@ -6,6 +6,7 @@
 
 #include "EventQueue.h"
 #include "KestrinXtproc.h"
+#include "MidiEvents.h"
 #include "ParameterSlots.h"
 
 namespace {
@@ -20,8 +21,7 @@ constexpr const char* kParamNames[MonoSynthPlugin::kNumParams] = {
 };
 
 constexpr float kOneOver127 = 1.0f / 127.0f;
-constexpr float kOneOver30 = 1.0f / 30.0f;    // 0.033333335
-constexpr float kBendScale = 0.00012208521f;  // nearest float to 1/8191
+constexpr float kOneOver30 = 1.0f / 30.0f;  // 0.033333335
 constexpr int kKeyVelocity = 100;
 
 bool switchOn(float v) {
@@ -330,50 +330,42 @@ int32_t MonoSynthPlugin::processEvents(VstEvents* events) {
   if (events == nullptr) return 0;
   if (!engine) return 1;
   applyPendingChanges();
-  for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* event = events->events[i];
-    if (event == nullptr || event->type != kVstMidiType) continue;
-    handleMidi(*reinterpret_cast<const VstMidiEvent*>(event));
-  }
+  for (const vst2::MidiMessage& message : vst2::MidiMessages(events)) handleMidi(message);
   return 1;
 }
 
-void MonoSynthPlugin::handleMidi(const VstMidiEvent& event) {
-  const auto* data = reinterpret_cast<const unsigned char*>(event.midiData);
-  const int status = data[0] & 0xF0;
-  if (status < 0x80 || status >= 0xF0) return;
-  const int d1 = data[1] & 0x7F;
-  const int d2 = data[2] & 0x7F;
-  switch (status) {
-    case 0x90:
+void MonoSynthPlugin::handleMidi(const vst2::MidiMessage& message) {
+  const int d1 = message.data1;
+  const int d2 = message.data2;
+  switch (message.kind()) {
+    case vst2::kMidiNoteOn:
       if (d2 != 0) {
-        engine->noteOn(static_cast<unsigned char>(d1), static_cast<unsigned char>(d2),
-                       event.deltaFrames);
+        engine->noteOn(message.data1, message.data2, message.offset);
         showKey(d1, true);
         break;
       }
       [[fallthrough]];
-    case 0x80:
-      engine->noteOff(static_cast<unsigned char>(d1), event.deltaFrames);
+    case vst2::kMidiNoteOff:
+      engine->noteOff(message.data1, message.offset);
       showKey(d1, false);
       break;
-    case 0xB0:
+    case vst2::kMidiController:
       handleController(d1, d2);
       // The controller may have changed parameters: they take effect
       // before the next event.
       applyPendingChanges();
       break;
-    case 0xC0:
+    case vst2::kMidiProgramChange:
       setProgram(d1);
       applyPendingChanges();
       break;
-    case 0xD0:
+    case vst2::kMidiChannelPressure:
       engine->setAftertouch(static_cast<float>(d1) * kOneOver127);
       break;
-    case 0xE0:
-      engine->setPitchBender(static_cast<float>((d2 - 64) * 128 + d1) * kBendScale);
+    case vst2::kMidiPitchBend:
+      engine->setPitchBender(vst2::pitchBend(message));
       break;
-    default:  // 0xA0, polyphonic pressure
+    case vst2::kMidiPolyPressure:
       break;
   }
 }

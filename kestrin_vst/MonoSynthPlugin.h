@@ -21,6 +21,9 @@
 #include "MonoSynthProgram.h"
 
 class KestrinXtproc;
+namespace vst2 {
+struct MidiMessage;
+}
 
 class MonoSynthPlugin : public AudioEffectX {
  public:
@@ -101,7 +104,7 @@ class MonoSynthPlugin : public AudioEffectX {
   // Audio thread: applies every posted change to the engine.
   void applyPendingChanges();
   void applyEngineParameter(int32_t index, float value);
-  void handleMidi(const VstMidiEvent& event);
+  void handleMidi(const vst2::MidiMessage& message);
   void handleController(int controller, int value);
   // Shows a played note down or up on the editor's key display, when the
   // display has its key.
