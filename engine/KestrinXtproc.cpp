@@ -11,6 +11,7 @@
 #include "CVCA.h"
 #include "CVCF.h"
 #include "CVCO.h"
+#include "ToneTables.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ void KestrinXtproc::initProcess() {
   eventHead = 0;
   eventCount = 0;
 
-  for (int i = 0; i < 1024; ++i)
-    sineTable[i] = static_cast<float>(std::sin(i * 6.2831853071796 * 0.0009765625));
+  sineTable = tone::sineTable();
 
   wowBrillianceEffect = 0.0f;
   bendEffect = 0.0f;
@@ -205,16 +205,9 @@ void KestrinXtproc::setSAMPLERATEparams(float sr) {
 
   // Notes 0..127 by repeated multiplication from note 0; the notes the bend
   // targets reach beyond either end continue the same series.
-  double f = 8.175798915636872;
-  for (int n = 0; n <= 127 + kNoteTableHigh; ++n) {
+  tone::forEachNoteFrequency<double>(-kNoteTableLow, 127 + kNoteTableHigh, [this](int n, double f) {
     noteIncrement[n + kNoteTableLow] = f * incrementPerHz;
-    f = f * 1.059463094359;
-  }
-  f = 8.175798915636872;
-  for (int n = -1; n >= -kNoteTableLow; --n) {
-    f = f / 1.059463094359;
-    noteIncrement[n + kNoteTableLow] = f * incrementPerHz;
-  }
+  });
 }
 
 double KestrinXtproc::noteInc(int note) const {

@@ -313,5 +313,5 @@ class KestrinXtproc {
   float octaveFactor = 1.0f;
   float snapLevel = 0.0f;
   double bendSum = 0.0;
-  float sineTable[1024] = {};
+  const float* sineTable = nullptr;  // the shared 1024-point sine
 };
