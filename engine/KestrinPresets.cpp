@@ -2,10 +2,11 @@
 
 #include "BuildVariant.h"
 #include "KestrinVoice.h"
+#include "KestrinXtproc.h"
 
 namespace {
 
-constexpr int kNumPresets = 30;
+constexpr int kNumPresets = KestrinXtproc::kNumVoices;
 
 // The 30 voices. Each row: name, then the switches in seven groups
 //   lfoToPitch lfoToCutoff | pulseSegment 1-5 | pulseWidthFromEnvelope |
