@@ -19,8 +19,12 @@
 
 #include "AudioEffectX.h"
 #include "MonoSynthProgram.h"
+#include "ParameterTable.h"
 
 class KestrinXtproc;
+namespace vst2 {
+struct MidiMessage;
+}
 
 class MonoSynthPlugin : public AudioEffectX {
  public:
@@ -28,7 +32,7 @@ class MonoSynthPlugin : public AudioEffectX {
   static constexpr int kNumParams = MonoSynthProgram::kNumValues;
   static constexpr int32_t kUniqueId = vstFourCC('K', 's', 't', 'x');
 
-  // Parameter indices.
+  // Parameter indices: the rows of the table in MonoSynthParameters.cpp.
   enum Param : int32_t {
     kLevel = 0,
     kExpression = 1,
@@ -60,21 +64,23 @@ class MonoSynthPlugin : public AudioEffectX {
   explicit MonoSynthPlugin(audioMasterCallback audioMaster);
   ~MonoSynthPlugin() override;
 
-  void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
+  // ---- Audio thread ---------------------------------------------------------
+  // Each first applies the changes posted since the last call.
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+  // The block's MIDI: notes reach the engine at their offsets; controllers
+  // and program changes go through setParameterAutomated / setProgram here.
+  int32_t processEvents(VstEvents* events) override;
+
+  // ---- Any thread -----------------------------------------------------------
+  // Stores the value at once and posts the engine call to the audio thread;
+  // 500 and 501 post an on-screen key's note.
+  void setParameter(int32_t index, float value) override;
+  float getParameter(int32_t index) override;
+  // Program changes come from the host and from MIDI on the audio thread.
   int32_t getProgram() override;
   void setProgram(int32_t program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
-  void getParameterLabel(int32_t index, char* label) override;
-  void getParameterDisplay(int32_t index, char* text) override;
-  void getParameterName(int32_t index, char* text) override;
-  void setSampleRate(float sampleRate) override;
-  void resume() override;
-  int32_t processEvents(VstEvents* events) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+  // Fixed answers.
   bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
   bool getEffectName(char* name) override;
   bool getVendorString(char* text) override;
@@ -83,7 +89,20 @@ class MonoSynthPlugin : public AudioEffectX {
   int32_t canDo(char* text) override;
   int32_t hasMidiProgramsChanged(int32_t channel) override;
 
-  // Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
+  // ---- User-interface thread ------------------------------------------------
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+  // Texts from the parameter table and the live values.
+  void getParameterLabel(int32_t index, char* label) override;
+  void getParameterDisplay(int32_t index, char* text) override;
+  void getParameterName(int32_t index, char* text) override;
+  // Posts the rate to the audio thread, which sets the engine up for it.
+  void setSampleRate(float sampleRate) override;
+  // Asks the host for MIDI.
+  void resume() override;
+
+  // Any thread. Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
   // button index, 0 to 29.
   int selectedVoice() const;
 
@@ -97,12 +116,16 @@ class MonoSynthPlugin : public AudioEffectX {
  private:
   class Handover;
 
-  void postEngineParameter(int32_t index, float value);
   // Audio thread: applies every posted change to the engine.
   void applyPendingChanges();
   void applyEngineParameter(int32_t index, float value);
-  void handleMidi(const VstMidiEvent& event);
-  void handleController(int controller, int value);
+  // Audio thread: one message of processEvents.
+  void handleMidi(const vst2::MidiMessage& message);
+  // The controller map's own rows.
+  static void sustainController(MonoSynthPlugin& plugin, int value);
+  static void allNotesController(MonoSynthPlugin& plugin, int value);
+  // Sends the voice that the bank flag and button select through parameter 17.
+  void sendSelectedVoice();
   // Shows a played note down or up on the editor's key display, when the
   // display has its key.
   void showKey(int note, bool down);
@@ -119,4 +142,7 @@ class MonoSynthPlugin : public AudioEffectX {
   // Current program, 0 to 127 (program changes arrive on both threads).
   std::atomic<int32_t> currentProgram{0};
   std::unique_ptr<Handover> handover;
+
+  static const vst2::Controller<MonoSynthPlugin> kControllerRows[];
+  static const vst2::ControllerMap<MonoSynthPlugin> kControllers;
 };
