@@ -315,19 +315,36 @@ bool WavWriter::write(const float* interleaved, std::size_t frames, std::string&
   }
   const std::size_t samples = frames * static_cast<std::size_t>(channels_);
   const int bytes = bytesPerSample(format_);
-  for (std::size_t i = 0; i < samples; ++i) {
+  const double full = bytes == 2 ? 32768.0 : 8388608.0;
+  for (std::size_t i = 0; i < samples;) {
     if (buffer_.size() + 4 > kBufferBytes && !flush(error)) return false;
-    const float x = std::isnan(interleaved[i]) ? 0.0f : interleaved[i];
+    // As many samples as fit the buffer, converted in place.
+    const std::size_t n =
+        std::min(samples - i, (kBufferBytes - buffer_.size()) / static_cast<std::size_t>(bytes));
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + n * static_cast<std::size_t>(bytes));
+    std::uint8_t* out = buffer_.data() + at;
+    const float* in = interleaved + i;
     if (format_ == WavSampleFormat::Float32) {
-      const std::uint32_t u = std::bit_cast<std::uint32_t>(x);
-      for (int b = 0; b < 4; ++b) buffer_.push_back(static_cast<std::uint8_t>(u >> (8 * b)));
-      continue;
+      for (std::size_t k = 0; k < n; ++k, out += 4) {
+        const std::uint32_t u = std::bit_cast<std::uint32_t>(std::isnan(in[k]) ? 0.0f : in[k]);
+        out[0] = static_cast<std::uint8_t>(u);
+        out[1] = static_cast<std::uint8_t>(u >> 8);
+        out[2] = static_cast<std::uint8_t>(u >> 16);
+        out[3] = static_cast<std::uint8_t>(u >> 24);
+      }
+    } else {
+      for (std::size_t k = 0; k < n; ++k, out += bytes) {
+        // NaN becomes silence; the rest rounds and clips at full scale.
+        const double x = std::isnan(in[k]) ? 0.0 : static_cast<double>(in[k]) * full;
+        const auto v = static_cast<std::int32_t>(std::nearbyint(std::clamp(x, -full, full - 1.0)));
+        const auto u = static_cast<std::uint32_t>(v);
+        out[0] = static_cast<std::uint8_t>(u);
+        out[1] = static_cast<std::uint8_t>(u >> 8);
+        if (bytes == 3) out[2] = static_cast<std::uint8_t>(u >> 16);
+      }
     }
-    const double full = bytes == 2 ? 32768.0 : 8388608.0;
-    const double scaled = std::nearbyint(static_cast<double>(x) * full);
-    const auto v = static_cast<std::int32_t>(std::clamp(scaled, -full, full - 1.0));
-    const auto u = static_cast<std::uint32_t>(v);
-    for (int b = 0; b < bytes; ++b) buffer_.push_back(static_cast<std::uint8_t>(u >> (8 * b)));
+    i += n;
   }
   framesWritten_ += frames;
   return true;
