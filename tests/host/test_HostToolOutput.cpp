@@ -15,11 +15,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -378,24 +382,35 @@ TEST(HostToolOutput, AFifoGetsTheWholeFileWithoutATemporaryFile) {
   writeTinyMidi(dir / "tiny.mid");
   const fs::path fifo = dir / "pipe.wav";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // Opened without waiting for a writer, so that nothing hangs should the
+  // tool never open the FIFO: a read gives 0 while no writer has it open,
+  // EAGAIN while one has it open with nothing to read yet.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  std::atomic<bool> toolDone{false};
   std::string received;
   std::vector<std::string> seen;
   std::thread reader([&] {
-    const int fd = ::open(fifo.c_str(), O_RDONLY);
-    if (fd < 0) return;
-    seen = dir.entries();  // while the tool has the FIFO open
+    bool writerSeen = false;
     char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-      received.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, 20);
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0 || (n < 0 && errno == EAGAIN)) {
+        if (!writerSeen) seen = dir.entries();  // while the tool has the FIFO open
+        writerSeen = true;
+      }
+      if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+      if (n == 0 && (writerSeen || toolDone)) break;
+    }
   });
   ToolProcess tool(dir.path(), tinyRender(QNL_TEST_IMPULSE_PLUGIN, dir / "tiny.mid", fifo.string()),
                    {});
   const auto status = tool.wait();
-  // Should the tool have failed before opening the FIFO, let the reader go.
-  const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-  if (unblock >= 0) ::close(unblock);
+  toolDone = true;
   reader.join();
+  ::close(fd);
   ASSERT_TRUE(status);
   ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << tool.err();
   EXPECT_EQ(sortedEntries(dir), (std::vector<std::string>{"pipe.wav", "tiny.mid"}));
@@ -403,6 +418,20 @@ TEST(HostToolOutput, AFifoGetsTheWholeFileWithoutATemporaryFile) {
   EXPECT_TRUE(S_ISFIFO(modeOf(fifo)));
   test::writeFile(dir / "received.wav", test::Bytes(received.begin(), received.end()));
   EXPECT_TRUE(isTinyWav(dir / "received.wav"));
+}
+
+TEST(HostToolOutput, RenderingToStandardOutputInAPipeGivesAWholeWav) {
+  test::TempDir dir;
+  writeTinyMidi(dir / "tiny.mid");
+  std::string cmd = std::string("'") + QNL_TEST_HOST_TOOL + "'";
+  for (const auto& a : tinyRender(QNL_TEST_IMPULSE_PLUGIN, dir / "tiny.mid", "/dev/stdout"))
+    cmd += " '" + a + "'";
+  cmd += " | cat > '" + (dir / "piped.wav").string() + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  // The file and nothing else: no summary line after the data.
+  EXPECT_TRUE(isTinyWav(dir / "piped.wav"));
+  EXPECT_EQ(fs::file_size(dir / "piped.wav"),
+            wavLayout(kTinyFrames, 2, WavSampleFormat::Pcm16).fileBytes);
 }
 
 // Whether a child can run without root's permission override (always, when
@@ -519,10 +548,6 @@ TEST(HostToolOutput, AnInterruptedRenderRemovesItsFileAndEndsByTheSignal) {
 }
 
 TEST(HostToolOutput, ProgressShowsOnATerminalUnlessQuiet) {
-  test::TempDir dir;
-  // 192 s at 1 kHz in blocks of 64: 3000 blocks of at least a millisecond,
-  // past the progress line's delay.
-  writeLongMidi(dir / "mid.mid", 0, 192000);
   const struct {
     const char* name;
     bool terminal;
@@ -531,8 +556,14 @@ TEST(HostToolOutput, ProgressShowsOnATerminalUnlessQuiet) {
   } cases[] = {{"terminal", true, false, true},
                {"terminal, --quiet", true, true, false},
                {"file", false, false, false}};
+  // The three run side by side.
+  std::vector<std::unique_ptr<test::TempDir>> dirs;
+  std::vector<std::unique_ptr<ToolProcess>> tools;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    auto& dir = *dirs.emplace_back(std::make_unique<test::TempDir>());
+    // 192 s at 1 kHz in blocks of 64: 3000 blocks of at least a millisecond,
+    // past the progress line's delay.
+    writeLongMidi(dir / "mid.mid", 0, 192000);
     std::vector<std::string> args = {"render",
                                      QNL_TEST_IMPULSE_PLUGIN,
                                      (dir / "mid.mid").string(),
@@ -546,7 +577,13 @@ TEST(HostToolOutput, ProgressShowsOnATerminalUnlessQuiet) {
                                      "--tail",
                                      "0"};
     if (c.quiet) args.push_back("--quiet");
-    ToolProcess tool(dir.path(), args, {.stderrTerminal = c.terminal});
+    tools.push_back(
+        std::make_unique<ToolProcess>(dir.path(), args, ToolProcess::Options{c.terminal, false}));
+  }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.name);
+    ToolProcess& tool = *tools[i];
     const auto status = tool.wait();
     ASSERT_TRUE(status);
     ASSERT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << tool.err();
