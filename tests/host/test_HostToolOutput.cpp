@@ -424,7 +424,11 @@ TEST(HostToolOutput, RenderingToStandardOutputInAPipeGivesAWholeWav) {
   test::TempDir dir;
   writeTinyMidi(dir / "tiny.mid");
   std::string cmd = std::string("'") + QNL_TEST_HOST_TOOL + "'";
-  for (const auto& a : tinyRender(QNL_TEST_IMPULSE_PLUGIN, dir / "tiny.mid", "/dev/stdout"))
+  // A link of our own to standard output, as /dev/stdout is: should the tool
+  // ever replace its output again, it replaces this link, not the system's.
+  fs::create_symlink("/proc/self/fd/1", dir / "stdout");
+  for (const auto& a :
+       tinyRender(QNL_TEST_IMPULSE_PLUGIN, dir / "tiny.mid", (dir / "stdout").string()))
     cmd += " '" + a + "'";
   cmd += " | cat > '" + (dir / "piped.wav").string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
