@@ -241,8 +241,8 @@ bool WavWriter::open(const std::string& targetPath, int sampleRate, int channels
       }
       std::string link(PATH_MAX, '\0');
       const ssize_t n = ::readlink(p.c_str(), link.data(), link.size());
-      if (n < 0) {
-        error = failure(std::strerror(errno));
+      if (n <= 0) {
+        error = failure(std::strerror(n < 0 ? errno : ENOENT));
         return false;
       }
       link.resize(static_cast<std::size_t>(n));
@@ -256,7 +256,12 @@ bool WavWriter::open(const std::string& targetPath, int sampleRate, int channels
 
   // A unique name beside the file, created exclusively.
   const std::string dir = directoryOf(realPath_);
-  std::string pattern = temporaryPattern(realPath_, ::pathconf(dir.c_str(), _PC_NAME_MAX));
+  const long nameMax = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+  if (nameMax > 0 && baseNameOf(realPath_).size() > static_cast<std::size_t>(nameMax)) {
+    error = failure(std::strerror(ENAMETOOLONG));  // found now, not at the rename after the render
+    return false;
+  }
+  std::string pattern = temporaryPattern(realPath_, nameMax);
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
     error = failure(std::strerror(errno));

@@ -130,7 +130,7 @@ TEST(WavWriter, UnwritableTargetsFailAtOpenWithTheirName) {
   test::writeFile(dir / "plain-file", {'x'});
   fs::create_directory(dir / "a-directory");
   const fs::path cases[] = {dir / "missing-dir" / "out.wav", dir / "plain-file" / "out.wav",
-                            dir / "a-directory"};
+                            dir / "a-directory", dir / std::string(256, 'x')};
   for (const fs::path& p : cases) {
     WavWriter w;
     std::string error;
