@@ -210,7 +210,8 @@ int runRender(const AuOptions& o, std::ostream& out, std::ostream& err) {
   const int64_t total = renderLength(timeline, o.rate, o.tail);
   const auto events = scheduleEvents(timeline, o.rate, total);
   WavWriter wav;
-  if (!wav.open(o.positional[2], static_cast<int>(o.rate), 2, WavSampleFormat::Pcm16, error)) {
+  if (!wav.open(o.positional[2], static_cast<int>(o.rate), 2, WavSampleFormat::Pcm16,
+                static_cast<std::uint64_t>(total), error)) {
     err << kPrefix << error << '\n';
     return 1;
   }
