@@ -35,9 +35,12 @@ struct Service {
   std::mutex dispatching;  // one consumer of the queue at a time
 };
 
+// Made when the library loads, so the first notification (perhaps on an
+// audio thread) finds it ready.
+Service* const gService = new Service();
+
 Service& service() {
-  static auto* s = new Service();
-  return *s;
+  return *gService;
 }
 
 bool same(const AudioUnitParameter& a, const AudioUnitParameter& b) {
