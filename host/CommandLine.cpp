@@ -40,6 +40,9 @@ std::string usageText() {
          "      --program N          program to select before the parameters\n"
          "      --param INDEX=VALUE  parameter value from 0 to 1 (repeatable)\n"
          "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
+         "  qnl-host editor PLUGIN.so OUTPUT.png [--program N] [--param INDEX=VALUE]\n"
+         "      [--click X,Y] [--press X,Y] [--drag X0,Y0,X1,Y1] [--fine-drag X0,Y0,X1,Y1]\n"
+         "                           picture of the editor after the changes and mouse actions\n"
          "  qnl-host --help\n";
 }
 

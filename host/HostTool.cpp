@@ -1,5 +1,7 @@
 #include "HostTool.h"
 
+#include "EditorTool.h"
+
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
@@ -39,6 +41,7 @@ std::string flagNames(const LoadedPlugin& p) {
 }  // namespace
 
 int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (!args.empty() && args[0] == "editor") return runEditorTool(args.subspan(1), out, err);
   std::string error;
   const auto cl = parseCommandLine(args, error);
   if (!cl) {

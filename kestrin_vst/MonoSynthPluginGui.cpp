@@ -1,11 +1,14 @@
 #include "MonoSynthPluginGui.h"
 
 #include "AEffEditor.h"
+#include "MonoSynthEditor.h"
 #include "VstEntry.h"
 
 MonoSynthPluginGui::MonoSynthPluginGui(audioMasterCallback audioMaster)
     : MonoSynthPlugin(audioMaster) {
   setUniqueID(kUniqueId);
+  // Attaches itself to the plug-in, which then reports an editor.
+  new MonoSynthEditor(this);
 }
 
 MonoSynthPluginGui::~MonoSynthPluginGui() = default;
