@@ -1,5 +1,6 @@
 #include "EditorTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -166,13 +167,17 @@ int runEditorTool(std::span<const std::string> args, std::ostream& out, std::ost
     }
     editor.idle();
   }
+  // What the actions sent, then where the parameters they touched ended up.
+  std::vector<int32_t> touched;
   for (const AutomationNotice& n : host.automation()) {
-    out << "automation " << n.index << " = " << n.value;
-    if (n.index >= 0 && n.index < plugin->numParams())
-      out << " (" << plugin->parameterName(n.index) << ": " << plugin->parameterDisplay(n.index)
-          << ")";
-    out << '\n';
+    out << "automation " << n.index << " = " << n.value << '\n';
+    if (n.index >= 0 && n.index < plugin->numParams() &&
+        std::find(touched.begin(), touched.end(), n.index) == touched.end())
+      touched.push_back(n.index);
   }
+  for (int32_t index : touched)
+    out << "parameter " << index << " " << plugin->parameterName(index) << ": "
+        << plugin->parameterDisplay(index) << '\n';
   if (!editor.savePng(o->output, error)) {
     err << kPrefix << error << '\n';
     return 1;

@@ -243,7 +243,7 @@ void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed)
   const double slope = pressed ? 4.0 : 11.0;
   // Top face.
   cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-  const double t = pressed ? 0.10 : 0.20;
+  const double t = pressed ? 0.06 : 0.24;
   cairo_pattern_add_color_stop_rgb(g, 0.0, t * 0.5, t * 0.5, t * 0.5);
   cairo_pattern_add_color_stop_rgb(g, 0.5, t, t, t);
   cairo_pattern_add_color_stop_rgb(g, 1.0, t * 0.4, t * 0.4, t * 0.4);
@@ -261,9 +261,18 @@ void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed)
   cairo_fill(cr);
   cairo_pattern_destroy(s);
   // Gloss streak along the top face.
-  cairo_set_source_rgba(cr, 1, 1, 1, pressed ? 0.06 : 0.16);
+  cairo_set_source_rgba(cr, 1, 1, 1, pressed ? 0.04 : 0.18);
   cairo_rectangle(cr, x + w * 0.35, y + 4, 2, h - slope - 12);
   cairo_fill(cr);
+  if (pressed) {
+    // Sunk into the key bed: the felt's red shows on the key's back end.
+    cairo_pattern_t* f = cairo_pattern_create_linear(0, y, 0, y + 10);
+    cairo_pattern_add_color_stop_rgba(f, 0.0, 0.45, 0.05, 0.06, 0.8);
+    cairo_pattern_add_color_stop_rgba(f, 1.0, 0.45, 0.05, 0.06, 0.0);
+    cairo_set_source(cr, f);
+    cairo_rectangle(cr, x + 2, y, w - 4, 10);
+    cairo_fill(cr);
+  }
   cairo_restore(cr);
 }
 

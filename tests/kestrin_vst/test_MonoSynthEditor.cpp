@@ -289,3 +289,26 @@ TEST_F(Editor, PictureShowsPressedKeysAndLitButtons) {
       if (before->at(kVoiceLeft[0] + x, y) != before->at(kVoiceLeft[1] + x, y)) ++differing;
   EXPECT_GT(differing, 50);
 }
+
+TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  PluginHost host;
+  std::string error;
+  auto plugin = host.load(KESTRIN_VST_WITHOUT_KNOB_BITMAP, error);
+  ASSERT_TRUE(plugin) << error;
+  plugin->start(44100.0, kBlock);
+  EditorDriver editor(*plugin);
+  EXPECT_TRUE(editor.hasEditor());
+  EXPECT_EQ(editor.size(), std::make_pair(898, 288)) << "the background is there";
+  EXPECT_FALSE(editor.open());
+  EXPECT_FALSE(editor.capture().has_value());
+  editor.idle();
+  MidiEventList notes(2);
+  notes.addMidi(0, 0x90, 60, 100);
+  plugin->processEvents(notes);
+  float loudest = 0.0f;
+  for (int b = 0; b < 16; ++b) {
+    plugin->renderReplacing(kBlock);
+    for (int i = 0; i < kBlock; ++i) loudest = std::max(loudest, std::fabs(plugin->output(0)[i]));
+  }
+  EXPECT_GT(loudest, 0.01f);
+}
