@@ -1,5 +1,7 @@
 #include "MonoSynthPluginGui.h"
 
+#include <new>
+
 #include "AEffEditor.h"
 #include "MonoSynthEditor.h"
 #include "VstEntry.h"
@@ -7,8 +9,14 @@
 MonoSynthPluginGui::MonoSynthPluginGui(audioMasterCallback audioMaster)
     : MonoSynthPlugin(audioMaster) {
   setUniqueID(kUniqueId);
-  // Attaches itself to the plug-in, which then reports an editor.
-  new MonoSynthEditor(this);
+  if (hasConstructionFailed()) return;
+  // The editor attaches itself to the plug-in, which then reports an
+  // editor. Without memory for it the plug-in is not built at all.
+  try {
+    new MonoSynthEditor(this);
+  } catch (const std::bad_alloc&) {
+    setConstructionFailed();
+  }
 }
 
 MonoSynthPluginGui::~MonoSynthPluginGui() = default;

@@ -4,6 +4,8 @@
 // colours, pixel reads from a frame's image, and a listener that records.
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +59,20 @@ class RecordingListener : public CControlListener {
     changes.push_back({control->getTag(), control->getValue()});
   }
   std::vector<Change> changes;
+};
+
+}  // namespace qnl::gui::test
+
+namespace qnl::gui::test {
+
+// Frees the font and surface caches of cairo and fontconfig when the tests
+// end, so that the leak checker sees only what the kit itself left behind.
+class FontCacheRelease : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
 };
 
 }  // namespace qnl::gui::test

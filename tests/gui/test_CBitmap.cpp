@@ -70,3 +70,6 @@ TEST(CBitmap, LastForgetDeletesAndControlsKeepTheirReference) {
   EXPECT_EQ(b->getNbReference(), 1);
   b->forget();  // deleted here; AddressSanitizer sees any later use
 }
+
+const auto* const fontCacheRelease =
+    ::testing::AddGlobalTestEnvironment(new qnl::gui::test::FontCacheRelease);

@@ -144,6 +144,9 @@ TEST(CFrame, AViewThatRemovesItselfWhileClickedGetsNoFurtherMouseCalls) {
   frame.addView(page);  // back on the frame, it takes clicks again
   frame.onMouseDown(CPoint(5, 5), kLButton);
   EXPECT_EQ(page->presses, 2);
+  EXPECT_FALSE(frame.isChild(page)) << "and takes itself off again";
+  page->forget();
+  EXPECT_TRUE(deleted);
 }
 
 TEST(CFrame, ModalViewTakesEveryMouseEventAndIsDrawnOnTop) {
@@ -172,3 +175,6 @@ TEST(CFrame, WithoutAWindowTheFrameDrawsInMemory) {
   EXPECT_EQ(cairo_image_surface_get_width(frame.getSurface()), 898);
   EXPECT_EQ(cairo_image_surface_get_height(frame.getSurface()), 288);
 }
+
+const auto* const fontCacheRelease =
+    ::testing::AddGlobalTestEnvironment(new qnl::gui::test::FontCacheRelease);

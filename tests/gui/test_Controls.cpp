@@ -239,3 +239,6 @@ TEST_F(Controls, LongPopupListsStayInsideTheFrame) {
   EXPECT_GE(r.top, 0);
   EXPECT_LE(r.bottom, 300);
 }
+
+const auto* const fontCacheRelease =
+    ::testing::AddGlobalTestEnvironment(new qnl::gui::test::FontCacheRelease);

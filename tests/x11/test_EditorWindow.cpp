@@ -5,6 +5,8 @@
 //
 // Run through run_with_xvfb.sh, which starts a virtual X server of its own.
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -182,3 +184,18 @@ TEST_F(EditorWindow, ADestroyedHostWindowDoesNotTakeTheHostDown) {
   editor->close();
   SUCCEED();
 }
+
+namespace {
+
+// Frees cairo's and fontconfig's caches at the end, so that the leak
+// checker sees only what the plug-in and its editor left behind.
+class FontCacheRelease : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+const auto* const fontCacheRelease = ::testing::AddGlobalTestEnvironment(new FontCacheRelease);
+
+}  // namespace
