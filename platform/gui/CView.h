@@ -41,7 +41,7 @@ class CView : public CReferenceCounter {
 
   virtual void draw(CDrawContext* context);
   // Mouse press at `where` (editor pixels) with `buttons` (CButton bits).
-  virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons);
+  virtual void mouse(CDrawContext* context, CPoint& where, int32_t buttons = kLButton);
   virtual void onMouseMoved(CDrawContext* context, CPoint& where, int32_t buttons);
   virtual void onMouseUp(CDrawContext* context, CPoint& where, int32_t buttons);
   virtual bool hitTest(const CPoint& where) const { return size.pointInside(where); }

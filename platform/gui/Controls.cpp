@@ -269,6 +269,37 @@ void CMovieBitmap::draw(CDrawContext* context) {
   dirty = false;
 }
 
+// ---------------------------------------------------------------- text label
+
+CTextLabel::CTextLabel(const CRect& size, const char* text, CBitmap* background)
+    : CControl(size, nullptr, 0, background), text(text ? text : "") {
+  mouseEnabled = false;
+}
+
+void CTextLabel::setText(const char* t) {
+  const std::string next = t ? t : "";
+  if (next == text) return;
+  text = next;
+  setDirty();
+}
+
+void CTextLabel::draw(CDrawContext* context) {
+  if (background) {
+    background->draw(context, size);
+  } else if (!transparent) {
+    context->setFillColor(backColor);
+    context->fillRect(size);
+  }
+  if (framed) {
+    context->setFrameColor(frameColor);
+    context->drawRect(size);
+  }
+  context->setFont(font);
+  context->setFontColor(fontColor);
+  context->drawString(text, CRect(size.left + 1, size.top, size.right - 1, size.bottom), horiAlign);
+  dirty = false;
+}
+
 // ---------------------------------------------------------------- option menu
 
 COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, int32_t tag,

@@ -20,6 +20,7 @@
 //   CKickButton      momentary: 1 while held, 0 when released; the listener
 //                    hears both.
 //   CMovieBitmap     shows the frame nearest (frames - 1) x value; no mouse.
+//   CTextLabel       one line of text on a colour or a bitmap; no mouse.
 //   COptionMenu      a text field showing the current entry; a press opens a
 //                    pop-up list of the entries (in columns of
 //                    setNbItemsPerColumn entries), and choosing one sets the
@@ -168,6 +169,55 @@ class CMovieBitmap : public CControl {
   CPoint offset;
 };
 
+class CTextLabel : public CControl {
+ public:
+  // background: drawn under the text when given, else the back colour
+  // (unless transparent).
+  CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr);
+
+  void setText(const char* text);
+  const char* getText() const { return text.c_str(); }
+  void setFont(CFont f) {
+    font = f;
+    setDirty();
+  }
+  void setFontColor(const CColor& c) {
+    fontColor = c;
+    setDirty();
+  }
+  void setBackColor(const CColor& c) {
+    backColor = c;
+    setDirty();
+  }
+  void setFrameColor(const CColor& c) {
+    frameColor = c;
+    framed = true;
+    setDirty();
+  }
+  void setHoriAlign(int32_t align) {
+    horiAlign =
+        align == kLeftText || align == kRightText ? static_cast<CHoriTxtAlign>(align) : kCenterText;
+    setDirty();
+  }
+  // Transparent: only the text is drawn, over what lies below.
+  void setTransparency(bool t) {
+    transparent = t;
+    setDirty();
+  }
+
+  void draw(CDrawContext* context) override;
+
+ private:
+  std::string text;
+  CFont font = kNormalFontSmall;
+  CColor fontColor = kWhiteCColor;
+  CColor backColor = kBlackCColor;
+  CColor frameColor = kBlackCColor;
+  CHoriTxtAlign horiAlign = kCenterText;
+  bool transparent = false;
+  bool framed = false;
+};
+
 class COptionMenu : public CControl {
  public:
   // background: drawn under the text when given; bgWhenClick: drawn instead
@@ -192,6 +242,10 @@ class COptionMenu : public CControl {
   void setFont(CFont f) {
     font = f;
     setDirty();
+  }
+  // A standard font by number (CFont); other numbers give kNormalFont.
+  void setFont(int32_t number) {
+    setFont(number >= 0 && number < kNumStandardFonts ? static_cast<CFont>(number) : kNormalFont);
   }
   void setFontColor(const CColor& c) {
     fontColor = c;

@@ -242,3 +242,72 @@ TEST_F(Controls, LongPopupListsStayInsideTheFrame) {
 
 const auto* const fontCacheRelease =
     ::testing::AddGlobalTestEnvironment(new qnl::gui::test::FontCacheRelease);
+
+namespace {
+
+// A page switch as the piano's: the button that leads to the other page
+// takes itself and its page off the frame when it is released.
+class PageSwitch : public CControlListener {
+ public:
+  void valueChanged(CDrawContext*, CControl* control) override {
+    if (control->getValue() != 0.0f) return;  // pressed: wait for the release
+    CFrame* frame = control->getFrame();
+    frame->removeView(page[shown], false);
+    frame->removeView(button[shown], false);
+    shown = 1 - shown;
+    frame->addView(page[shown]);
+    frame->addView(button[shown]);
+  }
+  CView* page[2] = {};
+  CKickButton* button[2] = {};
+  int shown = 0;
+};
+
+}  // namespace
+
+TEST_F(Controls, AButtonThatTakesItsPageOffWhenReleasedKeepsWorking) {
+  PageSwitch pages;
+  CBitmap* strip = testStrip(40, 13, 2);
+  CBitmap* back = testStrip(200, 300, 1);
+  for (int p = 0; p < 2; ++p) {
+    pages.page[p] = new CKickButton(CRect(0, 0, 200, 300), nullptr, 3003 + p, 300, back);
+    pages.page[p]->setMouseEnabled(false);
+    pages.button[p] = new CKickButton(CRect(100, 250, 140, 263), &pages, 3002 + 2 * p, 13, strip);
+  }
+  strip->forget();
+  back->forget();
+  frame.addView(pages.page[0]);
+  frame.addView(pages.button[0]);
+  for (int round = 0; round < 4; ++round) {
+    const int before = pages.shown;
+    frame.onMouseDown(CPoint(120, 256), kLButton);
+    EXPECT_EQ(pages.shown, before) << "a press changes no page";
+    frame.onMouseMove(CPoint(121, 256), kLButton);
+    frame.onMouseUp(CPoint(121, 256), 0);
+    EXPECT_EQ(pages.shown, 1 - before);
+    EXPECT_TRUE(frame.isChild(pages.button[pages.shown]));
+    EXPECT_FALSE(frame.isChild(pages.button[before]));
+    EXPECT_EQ(pages.button[before]->getValue(), 0.0f);
+  }
+  // The views of the page not shown belong to the test now.
+  const int hidden = 1 - pages.shown;
+  pages.page[hidden]->forget();
+  pages.button[hidden]->forget();
+}
+
+TEST_F(Controls, TextLabelDrawsItsTextOnItsColour) {
+  auto* label = add(new CTextLabel(CRect(0, 0, 60, 14), "Level"));
+  label->setBackColor({10, 20, 30, 0});
+  label->setFontColor(kWhiteCColor);
+  label->setFont(kNormalFontSmaller);
+  frame.idle();
+  EXPECT_EQ(pixelAt(frame, 1, 1), 0x0A141Eu);
+  int lit = 0;
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < 60; ++x) lit += pixelAt(frame, x, y) != 0x0A141Eu;
+  EXPECT_GT(lit, 20) << "the text is drawn";
+  label->setText("");
+  frame.idle();
+  for (int x = 0; x < 60; ++x) EXPECT_EQ(pixelAt(frame, x, 7), 0x0A141Eu);
+  EXPECT_FALSE(label->getMouseEnabled());
+}
