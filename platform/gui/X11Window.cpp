@@ -43,8 +43,20 @@ bool addDisplay(Display* d) {
 
 void removeDisplay(Display* d) {
   std::lock_guard<std::mutex> lock(displaysMutex);
-  for (Display*& slot : ownDisplays)
+  bool any = false;
+  for (Display*& slot : ownDisplays) {
     if (slot == d) slot = nullptr;
+    any = any || slot != nullptr;
+  }
+  // With no window left, the host's handler goes back in place, so nothing
+  // calls into this library once the host unloads it (unless the host has
+  // installed a handler of its own since, which then stays).
+  if (!any && handlerInstalled) {
+    const XErrorHandler current = XSetErrorHandler(previousHandler);
+    if (current != onXError) XSetErrorHandler(current);
+    handlerInstalled = false;
+    previousHandler = nullptr;
+  }
 }
 
 int32_t buttonBits(unsigned int state) {
