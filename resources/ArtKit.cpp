@@ -157,20 +157,33 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, co
   selectFace(cr, size, bold, condensed);
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
-  if (angle != 0.0) {
-    // Hinting is for upright text; turned text keeps its true shapes.
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
-  }
-  cairo_translate(cr, x, y);
-  cairo_rotate(cr, angle);
   double dx = 0;
   if (align == Align::Centre) dx = -e.x_advance / 2.0;
   if (align == Align::Right) dx = -e.x_advance;
+  if (std::abs(angle + kPi / 2) < 1e-9) {
+    // Reading upwards: set upright (hinted, crisp) and turned by a quarter,
+    // which moves whole pixels.
+    const int w = static_cast<int>(std::ceil(e.x_advance)) + 2;
+    const int h = static_cast<int>(std::ceil(size * 1.6)) + 2;
+    const double base = std::round(size * 1.2);
+    cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* tc = cairo_create(t);
+    selectFace(tc, size, bold, condensed);
+    setColour(tc, c);
+    cairo_move_to(tc, 1, base);
+    cairo_show_text(tc, s.c_str());
+    cairo_destroy(tc);
+    cairo_translate(cr, std::round(x), std::round(y));
+    cairo_rotate(cr, -kPi / 2);
+    cairo_set_source_surface(cr, t, std::round(dx) - 1, -base);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_surface_destroy(t);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, angle);
   setColour(cr, c);
   cairo_move_to(cr, dx, 0);
   cairo_show_text(cr, s.c_str());

@@ -72,10 +72,10 @@ void roundedOutline(cairo_t* cr, double x, double y, double w, double h, double 
 // made smaller when it would be taller than `room`.
 void upwardLabel(cairo_t* cr, const std::string& s, double x, double yBottom, double room,
                  const Rgb& c) {
-  double size = 7.0;
-  const double w = textWidth(cr, s, size);
+  double size = 8.0;
+  const double w = textWidth(cr, s, size, false);
   if (w > room) size *= room / w;
-  text(cr, s, x, yBottom, size, c, Align::Left, true, true, -M_PI / 2);
+  text(cr, s, x, yBottom, size, c, Align::Left, false, true, -M_PI / 2);
 }
 
 void drawPanel(cairo_t* cr) {
@@ -117,8 +117,8 @@ void drawPanel(cairo_t* cr) {
   }
   for (int b = 0; b < 15; ++b) {
     const double x = kVoiceLeft[b];
-    upwardLabel(cr, kBankOne[b], x + 7.5, 86, 31, kCream);
-    upwardLabel(cr, kBankTwo[b], x + 16, 86, 31, kBankTwoColour);
+    upwardLabel(cr, kBankOne[b], x + 8, 86, 32, kCream);
+    upwardLabel(cr, kBankTwo[b], x + 17, 86, 32, kBankTwoColour);
   }
   // Portamento switch between the voice groups.
   roundedOutline(cr, kEffectLeft[7] - 8.5, 51.5, kButtonWidth + 16, 62, 3, kEffectLamp, 0.45);
