@@ -43,6 +43,20 @@ CBitmap::CBitmap(int32_t width, int32_t height) {
   height_ = height;
 }
 
+CBitmap* CBitmap::fromPngFile(const char* path) {
+  auto* b = new CBitmap(0, 0);
+  if (path == nullptr) return b;
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return b;
+  }
+  b->surface_ = s;
+  b->width_ = cairo_image_surface_get_width(s);
+  b->height_ = cairo_image_surface_get_height(s);
+  return b;
+}
+
 void CBitmap::load(const unsigned char* png, std::size_t size) {
   if (png == nullptr || size == 0) return;
   PngReader reader{png, size, 0};

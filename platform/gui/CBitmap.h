@@ -26,6 +26,10 @@ class CBitmap : public CReferenceCounter {
   CBitmap(const unsigned char* png, std::size_t size);
   // A blank (black) image of this size.
   CBitmap(int32_t width, int32_t height);
+  // An image read from a PNG file (for views whose images come from files
+  // beside the library rather than from inside it); not loaded when the
+  // file is missing or no PNG.
+  static CBitmap* fromPngFile(const char* path);
 
   bool isLoaded() const { return surface_ != nullptr; }
   int32_t getWidth() const { return width_; }

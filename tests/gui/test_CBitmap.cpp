@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "BitmapResources.h"
@@ -59,6 +61,22 @@ TEST(CBitmap, BrokenPngBytesGiveABitmapThatIsNotLoaded) {
   auto* none = new CBitmap(nullptr, 0);
   EXPECT_FALSE(none->isLoaded());
   none->forget();
+}
+
+TEST(CBitmap, ReadsPngFiles) {
+  CBitmap* strip = testStrip(5, 7, 2);
+  const std::string path = ::testing::TempDir() + "qnl-cbitmap-test.png";
+  ASSERT_EQ(cairo_surface_write_to_png(strip->getSurface(), path.c_str()), CAIRO_STATUS_SUCCESS);
+  strip->forget();
+  CBitmap* b = CBitmap::fromPngFile(path.c_str());
+  EXPECT_TRUE(b->isLoaded());
+  EXPECT_EQ(b->getWidth(), 5);
+  EXPECT_EQ(b->getHeight(), 14);
+  b->forget();
+  std::remove(path.c_str());
+  CBitmap* missing = CBitmap::fromPngFile(path.c_str());
+  EXPECT_FALSE(missing->isLoaded());
+  missing->forget();
 }
 
 TEST(CBitmap, LastForgetDeletesAndControlsKeepTheirReference) {
