@@ -171,6 +171,32 @@ TEST_F(EditorWindow, ClicksInTheWindowReachTheHostAndTheEditorReopens) {
   }
 }
 
+TEST_F(EditorWindow, DragsInTheWindowMoveTheLevelSlider) {
+  ASSERT_TRUE(editor->open(reinterpret_cast<void*>(top)));
+  host.clearAutomation();
+  // Level's handle (0.8) lies at y 195 to 205; drag it far up, step by step.
+  const int x = kSliderLeft[0] + 4;
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(display, top, DefaultRootWindow(display), x, 200, &rx, &ry, &child);
+  XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry, 0);
+  XTestFakeButtonEvent(display, 1, True, 0);
+  for (int dy = 1; dy <= 40; ++dy) {
+    XTestFakeMotionEvent(display, DefaultScreen(display), rx, ry - dy, 0);
+    XFlush(display);
+    editor->idle();
+  }
+  XTestFakeButtonEvent(display, 1, False, 0);
+  XFlush(display);
+  EXPECT_TRUE(noticeArrives({0, 1.0f})) << "the slider reaches its top";
+  const auto notices = host.automation();
+  for (std::size_t i = 1; i < notices.size(); ++i) {
+    EXPECT_EQ(notices[i].index, 0);
+    EXPECT_GT(notices[i].value, notices[i - 1].value);
+  }
+  EXPECT_EQ(editor->controlValue(0), 1.0f);
+}
+
 TEST_F(EditorWindow, ADestroyedHostWindowDoesNotTakeTheHostDown) {
   ASSERT_TRUE(editor->open(reinterpret_cast<void*>(top)));
   editor->idle();
