@@ -29,7 +29,6 @@ class X11Window {
 
  private:
   X11Window() = default;
-  struct Impl;
   void* display_ = nullptr;
   unsigned long window_ = 0;
   cairo_surface_t* surface_ = nullptr;

@@ -54,7 +54,6 @@ void AEffGUIEditor::idle() {
   }
   const bool pending = updatePending_.exchange(false, std::memory_order_relaxed);
   if (pending) deferred_.drain([this](int32_t index, float value) { setParameter(index, value); });
-  // setParameter may have closed nothing, but a derived class could: look again.
   if (frame) frame->idle();
 }
 
