@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "AuTool.h"
+#include "EditorTool.h"
 #include "Interrupt.h"
 #include "MidiFile.h"
 #include "MidiRenderer.h"
@@ -58,6 +59,7 @@ std::string flagNames(const LoadedPlugin& p) {
 int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 bool errIsTerminal) {
   if (!args.empty() && isAuCommand(args[0])) return runAuTool(args, out, err);
+  if (!args.empty() && args[0] == "editor") return runEditorTool(args.subspan(1), out, err);
   std::string error;
   const auto cl = parseCommandLine(args, error);
   if (!cl) {

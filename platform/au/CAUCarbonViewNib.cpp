@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CBitmap.h"
+#include "CDrawContext.h"
 #include "Components.h"
 #include "MiniXml.h"
 
@@ -29,7 +31,7 @@ bool number(const qnl::xml::Element& e, const char* name, double lo, double hi, 
   return true;
 }
 
-cairo_surface_t* loadPng(CFBundleRef bundle, const std::string& name, std::string& error) {
+CBitmap* loadPng(CFBundleRef bundle, const std::string& name, std::string& error) {
   CFStringRef n = CFStringCreateWithCString(nullptr, name.c_str(), kCFStringEncodingUTF8);
   CFStringRef path = QnlCFBundleCopyResourcePath(bundle, n);
   CFRelease(n);
@@ -37,14 +39,25 @@ cairo_surface_t* loadPng(CFBundleRef bundle, const std::string& name, std::strin
     error = "resource '" + name + "' is missing";
     return nullptr;
   }
-  cairo_surface_t* s = cairo_image_surface_create_from_png(QnlCFStringText(path));
+  CBitmap* b = CBitmap::fromPngFile(QnlCFStringText(path));
   CFRelease(path);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
+  if (b == nullptr || !b->isLoaded()) {
+    if (b != nullptr) b->forget();
     error = "resource '" + name + "' is not a readable PNG image";
     return nullptr;
   }
-  return s;
+  return b;
+}
+
+CRect rectOf(double x, double y, double w, double h) {
+  const auto l = static_cast<int32_t>(std::lround(x));
+  const auto t = static_cast<int32_t>(std::lround(y));
+  return {l, t, l + static_cast<int32_t>(std::lround(w)), t + static_cast<int32_t>(std::lround(h))};
+}
+
+CColor rgb(double r, double g, double b) {
+  return {static_cast<uint8_t>(std::lround(r * 255)), static_cast<uint8_t>(std::lround(g * 255)),
+          static_cast<uint8_t>(std::lround(b * 255)), 0};
 }
 
 }  // namespace
@@ -115,9 +128,9 @@ void CAUCarbonViewNib::Clear() {
     mListener = nullptr;
   }
   mControls.clear();
-  if (mBackground != nullptr) cairo_surface_destroy(mBackground);
+  if (mBackground != nullptr) mBackground->forget();
   mBackground = nullptr;
-  for (auto& [s, at] : mImages) cairo_surface_destroy(s);
+  for (auto& [b, at] : mImages) b->forget();
   mImages.clear();
   mTracking = nullptr;
   mReady = false;
@@ -174,8 +187,8 @@ void CAUCarbonViewNib::InitWindow(CFBundleRef bundle) {
   if (mBackground == nullptr) return;
   // The about image is part of every view of this kind, whether or not the
   // layout places it.
-  if (cairo_surface_t* about = loadPng(bundle, "about.png", mError)) {
-    cairo_surface_destroy(about);
+  if (CBitmap* about = loadPng(bundle, "about.png", mError)) {
+    about->forget();
   } else {
     return;
   }
@@ -205,9 +218,9 @@ void CAUCarbonViewNib::InitWindow(CFBundleRef bundle) {
         mError = "gui.xml: <image> needs a file";
         return;
       }
-      cairo_surface_t* s = loadPng(bundle, std::string(*file), mError);
-      if (s == nullptr) return;
-      mImages.push_back({s, {x, y}});
+      CBitmap* b = loadPng(bundle, std::string(*file), mError);
+      if (b == nullptr) return;
+      mImages.push_back({b, {static_cast<int>(x), static_cast<int>(y)}});
       continue;
     }
     auto c = std::make_unique<Control>();
@@ -364,27 +377,18 @@ void CAUCarbonViewNib::Mouse(QnlViewMouse kind, Float32 x, Float32 y) {
 void CAUCarbonViewNib::Draw(cairo_t* cr) {
   if (cr == nullptr) return;
   cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, mWidth, mHeight);
-  cairo_clip(cr);
-  if (mBackground != nullptr) {
-    cairo_set_source_surface(cr, mBackground, 0, 0);
-    cairo_paint(cr);
-  }
-  for (auto& [s, at] : mImages) {
-    cairo_set_source_surface(cr, s, at.first, at.second);
-    cairo_paint(cr);
-  }
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 10.0);
-  const auto centredText = [cr](const std::string& t, double cx, double cy) {
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, t.c_str(), &ext);
-    cairo_move_to(cr, cx - ext.width / 2 - ext.x_bearing, cy - ext.height / 2 - ext.y_bearing);
-    cairo_show_text(cr, t.c_str());
-  };
+  CDrawContext context(cr);
+  context.setClip(rectOf(0, 0, mWidth, mHeight));
+  if (mBackground != nullptr)
+    mBackground->draw(&context, CRect(0, 0, mBackground->getWidth(), mBackground->getHeight()));
+  for (auto& [b, at] : mImages)
+    b->draw(&context,
+            CRect(at.first, at.second, at.first + b->getWidth(), at.second + b->getHeight()));
+  context.setFont(kNormalFontSmaller);
   using K = Control::Kind;
   for (const auto& cp : mControls) {
     const Control& c = *cp;
+    const CRect r = rectOf(c.x, c.y, c.w, c.h);
     const double range = c.maxValue - c.minValue;
     double t = range > 0 ? (c.value - c.minValue) / range : 0.0;
     if (!(t >= 0.0)) t = 0.0;
@@ -393,76 +397,68 @@ void CAUCarbonViewNib::Draw(cairo_t* cr) {
     switch (c.kind) {
       case K::Slider: {
         const double cx = c.x + c.w / 2;
-        cairo_set_source_rgb(cr, 0.10, 0.10, 0.12);
-        cairo_rectangle(cr, cx - 3, c.y, 6, c.h);
-        cairo_fill(cr);
+        context.setFillColor(rgb(0.10, 0.10, 0.12));
+        context.fillRect(rectOf(cx - 3, c.y, 6, c.h));
         const double ty = c.y + (1.0 - t) * (c.h - 12);
-        cairo_set_source_rgb(cr, 0.85, 0.82, 0.74);
-        cairo_rectangle(cr, c.x, ty, c.w, 12);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
-        cairo_rectangle(cr, c.x, ty + 5, c.w, 2);
-        cairo_fill(cr);
+        context.setFillColor(rgb(0.85, 0.82, 0.74));
+        context.fillRect(rectOf(c.x, ty, c.w, 12));
+        context.setFillColor(rgb(0.2, 0.2, 0.2));
+        context.fillRect(rectOf(c.x, ty + 5, c.w, 2));
         break;
       }
       case K::Knob: {
-        const double r = std::min(c.w, c.h) / 2 - 1;
+        // The kit has no arcs: the knob's disc is drawn on its cairo context.
+        cairo_t* g = context.getCairo();
+        const double rad = std::min(c.w, c.h) / 2 - 1;
         const double cx = c.x + c.w / 2, cy = c.y + c.h / 2;
-        cairo_set_source_rgb(cr, 0.15, 0.15, 0.17);
-        cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-        cairo_fill(cr);
+        cairo_set_source_rgb(g, 0.15, 0.15, 0.17);
+        cairo_arc(g, cx, cy, rad, 0, 2 * M_PI);
+        cairo_fill(g);
         const double a = (0.75 + 1.5 * t) * M_PI;  // from 135 to 405 degrees
-        cairo_set_source_rgb(cr, 0.95, 0.75, 0.30);
-        cairo_set_line_width(cr, 3);
-        cairo_move_to(cr, cx, cy);
-        cairo_line_to(cr, cx + std::cos(a) * (r - 2), cy + std::sin(a) * (r - 2));
-        cairo_stroke(cr);
+        cairo_set_source_rgb(g, 0.95, 0.75, 0.30);
+        cairo_set_line_width(g, 3);
+        cairo_move_to(g, cx, cy);
+        cairo_line_to(g, cx + std::cos(a) * (rad - 2), cy + std::sin(a) * (rad - 2));
+        cairo_stroke(g);
         break;
       }
       case K::Toggle:
-      case K::Radio: {
-        cairo_set_source_rgb(cr, on ? 0.95 : 0.30, on ? 0.55 : 0.28, on ? 0.15 : 0.26);
-        cairo_rectangle(cr, c.x, c.y, c.w, c.h);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, c.x + 0.5, c.y + 0.5, c.w - 1, c.h - 1);
-        cairo_stroke(cr);
-        cairo_set_source_rgb(cr, on ? 0.1 : 0.9, on ? 0.1 : 0.9, on ? 0.1 : 0.9);
-        centredText(c.label, c.x + c.w / 2, c.y + c.h / 2);
+      case K::Radio:
+        context.setFillColor(on ? rgb(0.95, 0.55, 0.15) : rgb(0.30, 0.28, 0.26));
+        context.fillRect(r);
+        context.setFrameColor(rgb(0.05, 0.05, 0.05));
+        context.drawRect(r);
+        context.setFontColor(on ? rgb(0.1, 0.1, 0.1) : rgb(0.9, 0.9, 0.9));
+        context.drawString(c.label, r);
         break;
-      }
       case K::Menu: {
-        cairo_set_source_rgb(cr, 0.12, 0.12, 0.14);
-        cairo_rectangle(cr, c.x, c.y, c.w, c.h);
-        cairo_fill(cr);
+        context.setFillColor(rgb(0.12, 0.12, 0.14));
+        context.fillRect(r);
         const int index = static_cast<int>(std::floor(c.value - c.minValue));
         const std::string text = index >= 0 && static_cast<std::size_t>(index) < c.strings.size()
                                      ? c.strings[static_cast<std::size_t>(index)]
                                      : std::to_string(index);
-        cairo_set_source_rgb(cr, 0.95, 0.75, 0.30);
-        centredText(text, c.x + c.w / 2, c.y + c.h / 2);
+        context.setFontColor(rgb(0.95, 0.75, 0.30));
+        context.drawString(text, r);
         break;
       }
       case K::Key: {
         const bool down = on || c.pressed;
         if (c.black)
-          cairo_set_source_rgb(cr, down ? 0.45 : 0.08, down ? 0.30 : 0.08, down ? 0.10 : 0.08);
+          context.setFillColor(down ? rgb(0.45, 0.30, 0.10) : rgb(0.08, 0.08, 0.08));
         else
-          cairo_set_source_rgb(cr, down ? 0.95 : 0.97, down ? 0.70 : 0.96, down ? 0.40 : 0.92);
-        cairo_rectangle(cr, c.x, c.y, c.w, c.h);
-        cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-        cairo_set_line_width(cr, 1);
-        cairo_rectangle(cr, c.x + 0.5, c.y + 0.5, c.w - 1, c.h - 1);
-        cairo_stroke(cr);
+          context.setFillColor(down ? rgb(0.95, 0.70, 0.40) : rgb(0.97, 0.96, 0.92));
+        context.fillRect(r);
+        context.setFrameColor(rgb(0.1, 0.1, 0.1));
+        context.drawRect(r);
         break;
       }
     }
     if (!c.label.empty() && c.kind != K::Toggle && c.kind != K::Radio) {
-      cairo_set_source_rgb(cr, 0.92, 0.90, 0.85);
-      centredText(c.label, c.x + c.w / 2, c.y + c.h + 8);
+      context.setFontColor(rgb(0.92, 0.90, 0.85));
+      context.drawString(c.label, rectOf(c.x - 30, c.y + c.h + 2, c.w + 60, 13));
     }
   }
+  context.resetClip();
   cairo_restore(cr);
 }

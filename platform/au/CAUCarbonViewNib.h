@@ -21,6 +21,10 @@
 //     <image  file="NAME.png" x= y=/>
 //   </gui>
 //
+// The view draws through the editor kit (platform/gui): its images are kit
+// bitmaps read from the bundle's files, its controls drawn with the kit's
+// drawing context.
+//
 // Threads: everything runs on the host's user-interface thread.
 
 #include <memory>
@@ -29,6 +33,8 @@
 
 #include "AUCarbonViewBase.h"
 #include "ParameterListeners.h"
+
+class CBitmap;
 
 class CAUCarbonViewNib : public AUCarbonViewBase {
  public:
@@ -58,8 +64,8 @@ class CAUCarbonViewNib : public AUCarbonViewBase {
   void Clear();
 
   std::vector<std::unique_ptr<Control>> mControls;
-  cairo_surface_t* mBackground = nullptr;
-  std::vector<std::pair<cairo_surface_t*, std::pair<double, double>>> mImages;
+  CBitmap* mBackground = nullptr;
+  std::vector<std::pair<CBitmap*, std::pair<int, int>>> mImages;
   double mWidth = 0.0;
   double mHeight = 0.0;
   bool mReady = false;
