@@ -158,6 +158,14 @@ ComponentResult KestrinVst::Reset(AudioUnitScope scope, AudioUnitElement element
   return AUMonotimbralInstrumentBase::Reset(scope, element);
 }
 
+ComponentResult KestrinVst::Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& time,
+                                   UInt32 frames, AudioBufferList& data) {
+  const ComponentResult result = AUMonotimbralInstrumentBase::Render(flags, time, frames, data);
+  // A slice without the note still takes the MIDI handlers' engine events.
+  if (!mTestNote[0].IsActive()) mTestNote[0].applyPendingEvents();
+  return result;
+}
+
 // MIDI.
 
 OSStatus KestrinVst::HandleNoteOn(UInt8 channel, UInt8 note, UInt8 velocity, UInt32 startFrame) {

@@ -42,6 +42,8 @@ class KestrinVst : public AUMonotimbralInstrumentBase {
   void GetUIComponentDescs(ComponentDescription* descs) override;
   bool SupportsTail() override { return false; }
   ComponentResult Reset(AudioUnitScope scope, AudioUnitElement element) override;
+  ComponentResult Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& time,
+                         UInt32 frames, AudioBufferList& data) override;
 
   // Tells every parameter listener that the parameter changed.
   static void NotifyParameterChange(ComponentInstance instance, AudioUnitParameterID id,

@@ -70,6 +70,12 @@ class TestNote : public SynthNote {
   // the instrument's Initialize, never during a render.
   bool prepare(UInt32 maxFrames);
 
+  // Render thread: applies the posted engine events. Render does this
+  // itself; the instrument calls it for slices in which the note does not
+  // render (before the first note, after all sound off), so the engine hears
+  // its controllers and the queue never fills up.
+  void applyPendingEvents() { applyEvents(); }
+
   // Engine events from the MIDI handlers and on-screen keys (any thread).
   void postNoteOn(UInt8 note, UInt8 velocity, UInt32 frame);
   void postNoteOff(UInt8 note, UInt32 frame);

@@ -115,6 +115,26 @@ TEST(KestrinAUEngineMidi, NotesBendPressureWheelAndSustainReachTheEngine) {
   EXPECT_TRUE(k.probe().stack().empty());
 }
 
+TEST(KestrinAUEngineMidi, ControllersWhileNoNoteSoundsReachTheEngineAndLoseNoNote) {
+  LocalKestrin k;
+  k.store(11, 1.0f);
+  // A long wheel movement before the first note, a slice at a time.
+  for (int i = 0; i < 4000; ++i) {
+    k.midi(0xB0, 1, static_cast<UInt32>(i % 128));
+    if (i % 8 == 0) k.render(16);
+  }
+  k.midi(0x90, 60, 100);
+  k.render(16);
+  EXPECT_EQ(k.probe().stack(), std::vector<int>{60});
+  // After all sound off the note rests; the pitch wheel still arrives.
+  k.midi(0xB0, 120, 0);
+  k.render(16);
+  k.midi(0xE0, 127, 127);
+  k.render(16);
+  EXPECT_FALSE(k.synth.note().IsActive());
+  EXPECT_NEAR(k.probe().bendSum(), 1.0, 1e-6);
+}
+
 TEST(KestrinAUEngineMidi, AllNotesOffAllSoundOffAndResetEmptyTheEngine) {
   for (int how = 0; how < 3; ++how) {
     SCOPED_TRACE(how);
