@@ -73,6 +73,33 @@ class PianoNoteGenerator final {
   static constexpr float kSilent = 0.0001f;
 
  private:
+  // What the envelope stretches of one block share.
+  struct Envelope {
+    const PianoToneGenerator* tones = nullptr;
+    int note = 0;
+    bool pedal = false;
+    bool organMod = false;
+    bool released = false;
+    bool wantAccent = false;
+    bool finished = false;
+    float threshold = 0.7f;
+    float attack = 0.0f;
+    // Per-sample factors of the four decays.
+    float fastDecay = 1.0f;
+    float decay = 1.0f;
+    float release = 1.0f;
+    float accentDecay = 1.0f;
+    int32_t startDelta = 0;
+    int32_t releaseDelta = 0;
+  };
+  static constexpr int kStretchFrames = 256;
+  // Frames run sample by sample before a steady stretch is tried again.
+  static constexpr int kStepFrames = 16;
+
+  int runEnvelope(Envelope& e, float* env, float* acc, int maxFrames, bool& started);
+  int steadyStretch(Envelope& e, float* env, float* acc, int n);
+  void step(Envelope& e);
+
   // The note's rates, tables and weights, from the sample rate of now.
   void beginNote(const PianoToneGenerator& tones, int note);
   void mixPianoTable(const PianoToneGenerator& tones);
