@@ -1,8 +1,9 @@
 // The piano's render cost with 8, 32 and 128 held notes, with the default
 // program and with phaser, chorus and reverb on, at 44100 and 96000 Hz in
-// blocks of 256 frames. One iteration renders one second of audio, so the
-// reported CPU time is CPU seconds per audio second (its inverse is the
-// multiple of real time, the counter x_realtime).
+// blocks of 256 frames. One iteration renders the first second of freshly
+// struck notes (the notes are stopped and struck again, untimed, before
+// each), so the reported CPU time is CPU seconds per audio second (its
+// inverse is the multiple of real time, the counter x_realtime).
 
 #include <benchmark/benchmark.h>
 
@@ -33,26 +34,33 @@ struct Rig {
     left.assign(kBlock, 0.0f);
     right.assign(kBlock, 0.0f);
     // Held notes spread over the keyboard (with more than 61 notes some
-    // keys sound twice).
-    std::vector<VstMidiEvent> midi(static_cast<std::size_t>(notes));
-    std::vector<VstEvent*> pointers;
-    for (int i = 0; i < notes; ++i) {
-      VstMidiEvent& e = midi[static_cast<std::size_t>(i)];
-      e.type = kVstMidiType;
-      e.byteSize = sizeof(VstMidiEvent);
-      e.midiData[0] = static_cast<char>(0x90);
-      e.midiData[1] = static_cast<char>(36 + (i * 37) % 61);
-      e.midiData[2] = static_cast<char>(64 + i % 60);
-      pointers.push_back(reinterpret_cast<VstEvent*>(&e));
-    }
-    std::vector<char> storage(sizeof(VstEvents) + pointers.size() * sizeof(VstEvent*));
-    auto* events = reinterpret_cast<VstEvents*>(storage.data());
-    events->numEvents = notes;
-    for (int i = 0; i < notes; ++i) events->events[i] = pointers[static_cast<std::size_t>(i)];
-    plugin->processEvents(events);
+    // keys sound twice), after an all-notes-off.
+    midi.resize(static_cast<std::size_t>(notes) + 1);
+    midi[0] = message(0xB0, 123, 0);
+    for (int i = 0; i < notes; ++i)
+      midi[static_cast<std::size_t>(i) + 1] =
+          message(0x90, static_cast<char>(36 + (i * 37) % 61), static_cast<char>(64 + i % 60));
+    storage.resize(sizeof(VstEvents) + midi.size() * sizeof(VstEvent*));
+    events = reinterpret_cast<VstEvents*>(storage.data());
+    events->numEvents = static_cast<int32_t>(midi.size());
+    for (std::size_t i = 0; i < midi.size(); ++i)
+      events->events[i] = reinterpret_cast<VstEvent*>(&midi[i]);
     blocksPerSecond = static_cast<int>(rate / kBlock + 0.5);
-    renderSecond();  // past the attacks
+    strike();
+    renderSecond();
   }
+
+  static VstMidiEvent message(int status, char data1, char data2) {
+    VstMidiEvent e{};
+    e.type = kVstMidiType;
+    e.byteSize = sizeof(VstMidiEvent);
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = data1;
+    e.midiData[2] = data2;
+    return e;
+  }
+
+  void strike() { plugin->processEvents(events); }
 
   void renderSecond() {
     float* outputs[2] = {left.data(), right.data()};
@@ -61,6 +69,9 @@ struct Rig {
 
   std::unique_ptr<PianoPlugin> plugin;
   std::vector<float> left, right;
+  std::vector<VstMidiEvent> midi;
+  std::vector<char> storage;
+  VstEvents* events = nullptr;
   int blocksPerSecond = 0;
 };
 
@@ -70,6 +81,9 @@ void BM_PianoHeldNotes(benchmark::State& state) {
   const bool effectsOn = state.range(2) != 0;
   Rig rig(rate, notes, effectsOn);
   for (auto _ : state) {
+    state.PauseTiming();
+    rig.strike();
+    state.ResumeTiming();
     rig.renderSecond();
     benchmark::DoNotOptimize(rig.left.data());
     benchmark::ClobberMemory();
