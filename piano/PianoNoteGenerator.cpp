@@ -200,6 +200,7 @@ int PianoNoteGenerator::runEnvelope(Envelope& e, float* env, float* acc, int max
       return n;
     }
     beginNote(*e.tones, e.note);
+    takeRates(e);
     started = true;
   }
   int done = 0;
@@ -270,6 +271,13 @@ int PianoNoteGenerator::steadyStretch(Envelope& e, float* env, float* acc, int n
     accent *= power(ka, n);
   if (state == kDecay && e.released) e.releaseDelta -= n;
   return n;
+}
+
+void PianoNoteGenerator::takeRates(Envelope& e) const {
+  e.fastDecay = 1.0f - decayRate * 12.0f;
+  e.decay = 1.0f - decayRate;
+  e.release = 1.0f - releaseRate;
+  e.accentDecay = 1.0f - accentDecayRate;
 }
 
 // One sample of the envelopes, by state.
@@ -432,10 +440,7 @@ bool PianoNoteGenerator::render(const Block& b) {
   // plus (frames since then) x frequency: the first frame of a note reads at
   // one step past 0.
   for (int i = 0; i < b.frames;) {
-    e.fastDecay = 1.0f - decayRate * 12.0f;
-    e.decay = 1.0f - decayRate;
-    e.release = 1.0f - releaseRate;
-    e.accentDecay = 1.0f - accentDecayRate;
+    takeRates(e);
     const int maxFrames = b.frames - i < kStretchFrames ? b.frames - i : kStretchFrames;
     bool started = false;
     const int n = runEnvelope(e, env, acc, maxFrames, started);

@@ -99,6 +99,8 @@ class PianoNoteGenerator final {
   int runEnvelope(Envelope& e, float* env, float* acc, int maxFrames, bool& started);
   int steadyStretch(Envelope& e, float* env, float* acc, int n);
   void step(Envelope& e);
+  // The per-sample factors of the note's rates.
+  void takeRates(Envelope& e) const;
 
   // The note's rates, tables and weights, from the sample rate of now.
   void beginNote(const PianoToneGenerator& tones, int note);
