@@ -1,10 +1,18 @@
 #pragma once
 
-// The piano's parameters and its MIDI controller map, as tables: one row per
-// parameter (name, default, what a value drives) and one row per mapped
-// controller (what it sets and how its value is scaled).
+// The piano's 21 parameters as one table: name, default and what each value
+// drives (the tone generator's voicing switches, the output section, the
+// part's velocity curve). The plug-in's texts, a new program's values and
+// the dispatch are all read from it. The controller map is the plug-in's
+// own table (PianoPlugin), since its rows reach the plug-in.
 
 #include <cstdint>
+
+#include "ParameterTable.h"
+
+class PianoEffects;
+class PianoPart;
+class PianoToneGenerator;
 
 namespace piano {
 
@@ -33,101 +41,18 @@ enum Param : int32_t {
   kNumParams,
 };
 
-// What a parameter's value drives.
-enum class Target : uint8_t {
-  // Tone generator switches (on above 0.5).
-  PianoSwitch,
-  PianoPPSwitch,
-  HarpsiSwitch,
-  HarpsiPPSwitch,
-  LuteSwitch,
-  OrganModSwitch,
-  AccenterSwitch,
-  // Output section.
-  Volume,
-  Bass,
-  ChorusSwitch,
-  ChorusSpeed,
-  ChorusDepth,
-  PhaserSwitch,
-  PhaserSpeed,
-  PhaserDepth,
-  ReverbSwitch,
-  ReverbDepth,
-  ReverbSize,
-  ReverbFilter,
-  // The part's velocity curve.
-  VelocityOffset,
-  VelocitySensitivity,
+// What the parameters act on; all of it belongs to the audio thread.
+struct Sound {
+  PianoToneGenerator& tones;
+  PianoEffects& effects;
+  PianoPart& part;
 };
 
-struct ParameterInfo {
-  const char* name;  // the host sees at most 8 characters
-  float defaultValue;
-  Target target;
-};
-
-inline constexpr ParameterInfo kParameters[kNumParams] = {
-    {"Piano", 1.0f, Target::PianoSwitch},
-    {"PianoPP", 0.0f, Target::PianoPPSwitch},
-    {"Harpsi", 0.0f, Target::HarpsiSwitch},
-    {"HarpsiPP", 0.0f, Target::HarpsiPPSwitch},
-    {"Lute", 0.0f, Target::LuteSwitch},
-    {"OrganMod", 0.0f, Target::OrganModSwitch},
-    {"Accenter", 0.0f, Target::AccenterSwitch},
-    {"Vol", 0.7f, Target::Volume},
-    {"Bass", 0.5f, Target::Bass},
-    {"Chorus", 0.0f, Target::ChorusSwitch},
-    {"ChSpeed", 0.6f, Target::ChorusSpeed},
-    {"ChDepth", 0.6f, Target::ChorusDepth},
-    {"Phaser", 0.0f, Target::PhaserSwitch},
-    {"PhSpeed", 0.3f, Target::PhaserSpeed},
-    {"PhDepth", 0.7f, Target::PhaserDepth},
-    {"Reverb", 0.0f, Target::ReverbSwitch},
-    {"RevDepth", 0.5f, Target::ReverbDepth},
-    {"RevSize", 0.5f, Target::ReverbSize},
-    {"RevFilter", 0.5f, Target::ReverbFilter},
-    {"VelOff", 0.0f, Target::VelocityOffset},
-    {"VelySens", 1.0f, Target::VelocitySensitivity},
-};
+extern const vst2::ParameterTable<Sound> kParameters;
 
 // Switch parameters are on above 0.5 (0.5 itself is off).
 inline bool switchOn(float value) {
   return value > 0.5f;
-}
-
-// How a controller's value 0 to 127 becomes a parameter value.
-enum class Scale : uint8_t {
-  Linear,   // v x 1/127
-  Eighths,  // in eighths: trunc((v + 1) x 8/127) / 8
-};
-
-struct ControllerInfo {
-  uint8_t controller;
-  Param param;
-  Scale scale;
-};
-
-inline constexpr ControllerInfo kControllerMap[] = {
-    {7, kVolume, Scale::Linear},     {12, kReverb, Scale::Eighths},
-    {13, kPhaser, Scale::Eighths},   {14, kChorus, Scale::Eighths},
-    {16, kPiano, Scale::Eighths},    {17, kPianoPP, Scale::Eighths},
-    {18, kHarpsi, Scale::Eighths},   {19, kHarpsiPP, Scale::Eighths},
-    {20, kLute, Scale::Eighths},     {21, kOrganMod, Scale::Eighths},
-    {22, kAccenter, Scale::Eighths}, {70, kBass, Scale::Linear},
-};
-
-// Controllers the plug-in handles itself (not parameters).
-inline constexpr uint8_t kExpressionController = 11;
-inline constexpr uint8_t kSustainController = 64;
-inline constexpr uint8_t kSostenutoController = 66;
-
-inline constexpr float kOneOver127 = 0.007874016f;  // 1/127 as a float
-inline constexpr float kEightOver127 = 8.0f / 127.0f;
-
-inline float controllerValue(Scale scale, int v) {
-  if (scale == Scale::Linear) return static_cast<float>(v) * kOneOver127;
-  return static_cast<float>(static_cast<int>(static_cast<float>(v + 1) * kEightOver127)) / 8.0f;
 }
 
 // The on-screen keyboard: pseudo-parameters 500 to 567 play notes 29 to 96.

@@ -99,74 +99,8 @@ float PianoPlugin::getParameter(int32_t index) {
 }
 
 void PianoPlugin::applyParameter(int32_t index, float v) {
-  PianoToneGenerator& tones = *part.getToneGenerator();
-  PianoEffects& fx = *effects;
-  const bool on = switchOn(v);
-  switch (kParameters[index].target) {
-    case Target::PianoSwitch:
-      tones.setPiano(on);
-      break;
-    case Target::PianoPPSwitch:
-      tones.setPianoPP(on);
-      break;
-    case Target::HarpsiSwitch:
-      tones.setHarpsi(on);
-      break;
-    case Target::HarpsiPPSwitch:
-      tones.setHarpsiPP(on);
-      break;
-    case Target::LuteSwitch:
-      tones.setLute(on);
-      break;
-    case Target::OrganModSwitch:
-      tones.setOrganMod(on);
-      break;
-    case Target::AccenterSwitch:
-      tones.setAccenter(on);
-      break;
-    case Target::Volume:
-      fx.setVolume(v);
-      break;
-    case Target::Bass:
-      fx.setBass(v);
-      break;
-    case Target::ChorusSwitch:
-      fx.setChorusOn(on);
-      break;
-    case Target::ChorusSpeed:
-      fx.setChorusSpeed(v);
-      break;
-    case Target::ChorusDepth:
-      fx.setChorusDepth(v);
-      break;
-    case Target::PhaserSwitch:
-      fx.setPhaserOn(on);
-      break;
-    case Target::PhaserSpeed:
-      fx.setPhaserSpeed(v);
-      break;
-    case Target::PhaserDepth:
-      fx.setPhaserDepth(v);
-      break;
-    case Target::ReverbSwitch:
-      fx.setReverbOn(on);
-      break;
-    case Target::ReverbDepth:
-      fx.setReverbDepth(v);
-      break;
-    case Target::ReverbSize:
-      fx.setReverbSize(v);
-      break;
-    case Target::ReverbFilter:
-      fx.setReverbFilter(v);
-      break;
-    case Target::VelocityOffset:
-      part.setVelocityOffset(v);
-      break;
-    case Target::VelocitySensitivity:
-      part.setVelocitySensitivity(v);
-      break;
-  }
+  Sound sound{*part.getToneGenerator(), *effects, part};
+  kParameters.apply(index, sound, v);
 }
 
 void PianoPlugin::applySampleRate(float rate) {
@@ -243,24 +177,16 @@ bool PianoPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, cha
 // ---------------------------------------------------------------------------
 // Parameter texts
 
-void PianoPlugin::getParameterLabel(int32_t /*index*/, char* label) {
-  if (label != nullptr) vst2::copyText(label, ".", kParamTextSize);
+void PianoPlugin::getParameterLabel(int32_t index, char* label) {
+  kParameters.label(index, label);
 }
 
 void PianoPlugin::getParameterName(int32_t index, char* text) {
-  if (text == nullptr) return;
-  if (index >= 0 && index < kNumParams)
-    vst2::copyText(text, kParameters[index].name, kParamTextSize);
-  else
-    std::snprintf(text, kParamTextSize, "Dummy%d", static_cast<int>(index));
+  kParameters.name(index, text);
 }
 
 void PianoPlugin::getParameterDisplay(int32_t index, char* text) {
-  if (text == nullptr) return;
-  std::memset(text, 0, kParamTextSize);
-  if (index < 0 || index >= kNumParams) return;
-  float2string(liveValues[index].load(std::memory_order_relaxed), text,
-               static_cast<int32_t>(kParamTextSize));
+  kParameters.display(index, getParameter(index), text);
 }
 
 // ---------------------------------------------------------------------------
@@ -276,37 +202,49 @@ void PianoPlugin::resume() {
   wantEvents(1);
 }
 
+// Controller 11 is the expression (no parameter: nothing is stored and the
+// host is not told); 64 and 66 both work the sustain pedal.
+constexpr vst2::Controller<PianoPlugin> PianoPlugin::kControllerRows[] = {
+    {.number = 7, .parameter = kVolume},
+    {.number = 11,
+     .conversion = vst2::Conversion::kOwn,
+     .handle =
+         [](PianoPlugin& p, int c) {
+           p.effects->setExpression(vst2::convertController(vst2::Conversion::kContinuous, c));
+         }},
+    {.number = 12, .parameter = kReverb, .conversion = vst2::Conversion::kEighths},
+    {.number = 13, .parameter = kPhaser, .conversion = vst2::Conversion::kEighths},
+    {.number = 14, .parameter = kChorus, .conversion = vst2::Conversion::kEighths},
+    {.number = 16, .parameter = kPiano, .conversion = vst2::Conversion::kEighths},
+    {.number = 17, .parameter = kPianoPP, .conversion = vst2::Conversion::kEighths},
+    {.number = 18, .parameter = kHarpsi, .conversion = vst2::Conversion::kEighths},
+    {.number = 19, .parameter = kHarpsiPP, .conversion = vst2::Conversion::kEighths},
+    {.number = 20, .parameter = kLute, .conversion = vst2::Conversion::kEighths},
+    {.number = 21, .parameter = kOrganMod, .conversion = vst2::Conversion::kEighths},
+    {.number = 22, .parameter = kAccenter, .conversion = vst2::Conversion::kEighths},
+    {.number = 64,
+     .conversion = vst2::Conversion::kOwn,
+     .handle = [](PianoPlugin& p, int c) { p.part.setSustain(c); }},
+    {.number = 66,
+     .conversion = vst2::Conversion::kOwn,
+     .handle = [](PianoPlugin& p, int c) { p.part.setSustain(c); }},
+    {.number = 70, .parameter = kBass},
+};
+constinit const vst2::ControllerMap<PianoPlugin> PianoPlugin::kControllers{kControllerRows};
+
 int32_t PianoPlugin::processEvents(VstEvents* events) {
   if (events == nullptr) return 0;
   applyPendingChanges();
+  // Notes, bend, sustain and all-notes-off on the part's channel.
   SynthBase::processEvents(events);
-  // The controller map and program changes, on every channel.
-  for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* const event = events->events[i];
-    if (event == nullptr || event->type != kVstMidiType) continue;
-    const auto* const midi = reinterpret_cast<const VstMidiEvent*>(event);
-    const auto* const data = reinterpret_cast<const unsigned char*>(midi->midiData);
-    const int status = data[0] & 0xF0;
-    if (status == 0xB0)
-      handleController(data[1], data[2] & 0x7F);
-    else if (status == 0xC0)
-      setProgram(data[1] & 0x7F);
+  // Then the controller map and program changes, on every channel.
+  for (const vst2::MidiMessage& m : vst2::MidiMessages(events)) {
+    if (m.kind() == vst2::kMidiController)
+      kControllers.apply(*this, m.data1, m.data2);
+    else if (m.kind() == vst2::kMidiProgramChange)
+      setProgram(m.data1);
   }
   return 1;
-}
-
-void PianoPlugin::handleController(int controller, int value) {
-  for (const ControllerInfo& c : kControllerMap) {
-    if (c.controller == controller) {
-      setParameterAutomated(c.param, controllerValue(c.scale, value));
-      return;
-    }
-  }
-  if (controller == kExpressionController) {
-    if (effects) effects->setExpression(static_cast<float>(value) * kOneOver127);
-  } else if (controller == kSustainController || controller == kSostenutoController) {
-    part.setSustain(value);
-  }
 }
 
 void PianoPlugin::render(float** outputs, int frames, bool replacing) {

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "MidiEvents.h"
+#include "ParameterTable.h"
 #include "PianoEffects.h"
 #include "PianoParameters.h"
 #include "PianoPart.h"
@@ -73,7 +75,11 @@ class PianoPlugin : public SynthBase {
   void applyPendingChanges();
   void applyParameter(int32_t index, float value);
   void applySampleRate(float rate);
-  void handleController(int controller, int value);
+
+  // The MIDI controller map, on every channel: parameters through
+  // setParameterAutomated, expression and sustain straight to the sound.
+  static const vst2::Controller<PianoPlugin> kControllerRows[];
+  static const vst2::ControllerMap<PianoPlugin> kControllers;
 
   PianoVoice voices[kNumVoices];
   PianoPart part;

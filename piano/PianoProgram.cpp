@@ -6,7 +6,7 @@
 
 PianoProgram::PianoProgram() {
   std::memset(name, 0, sizeof name);
-  for (int i = 0; i < kNumValues; ++i) values[i] = piano::kParameters[i].defaultValue;
+  for (int i = 0; i < kNumValues; ++i) values[i] = piano::kParameters.defaultValue(i);
   setName("Init");
 }
 
