@@ -101,26 +101,29 @@ inline double rms(const std::vector<float>& v, std::size_t from, std::size_t to)
   return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
 }
 
-// The fundamental of a steady stretch, from its autocorrelation: the first
-// strong peak after the zero lag, refined by a parabola through its
-// neighbours. Searches periods for frequencies from fmin to fmax.
+// The fundamental of a stretch from its normalised autocorrelation (so a
+// decaying level does not pull the estimate): the first lag after zero
+// whose correlation is a local maximum above 0.8, refined by a parabola
+// through its neighbours. Searches periods for frequencies from fmin to fmax.
 inline double fundamental(const std::vector<float>& v, std::size_t from, std::size_t n, double rate,
                           double fmin, double fmax) {
-  const auto lagMin = static_cast<std::size_t>(rate / fmax);
+  const auto lagMin = std::max<std::size_t>(2, static_cast<std::size_t>(rate / fmax));
   const auto lagMax = static_cast<std::size_t>(rate / fmin) + 2;
-  if (from + n + lagMax > v.size()) return 0.0;
+  if (from + n + lagMax + 1 > v.size()) return 0.0;
   auto corr = [&](std::size_t lag) {
-    double s = 0.0;
-    for (std::size_t i = 0; i < n; ++i) s += static_cast<double>(v[from + i]) * v[from + i + lag];
-    return s;
+    double s = 0.0, e0 = 0.0, e1 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = v[from + i], b = v[from + i + lag];
+      s += a * b;
+      e0 += a * a;
+      e1 += b * b;
+    }
+    return e0 > 0.0 && e1 > 0.0 ? s / std::sqrt(e0 * e1) : 0.0;
   };
-  const double zero = corr(0);
   std::vector<double> c(lagMax + 2, 0.0);
-  for (std::size_t lag = lagMin > 1 ? lagMin - 1 : 1; lag <= lagMax + 1; ++lag) c[lag] = corr(lag);
-  // The first lag whose correlation is a local maximum above 80 % of the
-  // zero-lag energy is the period.
-  for (std::size_t lag = std::max<std::size_t>(lagMin, 2); lag <= lagMax; ++lag) {
-    if (c[lag] > 0.8 * zero && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) {
+  for (std::size_t lag = lagMin - 1; lag <= lagMax + 1; ++lag) c[lag] = corr(lag);
+  for (std::size_t lag = lagMin; lag <= lagMax; ++lag) {
+    if (c[lag] > 0.8 && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) {
       const double a = c[lag - 1], b = c[lag], d = c[lag + 1];
       const double denom = a - 2.0 * b + d;
       const double shift = denom != 0.0 ? 0.5 * (a - d) / denom : 0.0;
