@@ -142,24 +142,28 @@ TEST(PianoToneGenerator, SineAndHarpsichordPulses) {
 
 TEST(PianoToneGenerator, SwitchesStartOffAndFollowTheirSetters) {
   PianoToneGenerator tones;
-  using Get = bool (PianoToneGenerator::*)() const;
-  using Set = void (PianoToneGenerator::*)(bool);
-  const std::pair<Get, Set> switches[] = {
-      {&PianoToneGenerator::getSustainPedal, &PianoToneGenerator::setSustainPedal},
-      {&PianoToneGenerator::getPiano, &PianoToneGenerator::setPiano},
-      {&PianoToneGenerator::getPianoPP, &PianoToneGenerator::setPianoPP},
-      {&PianoToneGenerator::getHarpsi, &PianoToneGenerator::setHarpsi},
-      {&PianoToneGenerator::getHarpsiPP, &PianoToneGenerator::setHarpsiPP},
-      {&PianoToneGenerator::getLute, &PianoToneGenerator::setLute},
-      {&PianoToneGenerator::getOrganMod, &PianoToneGenerator::setOrganMod},
-      {&PianoToneGenerator::getAccenter, &PianoToneGenerator::setAccenter},
+  struct Switch {
+    bool (*get)(const PianoToneGenerator&);
+    void (*set)(PianoToneGenerator&, bool);
   };
-  for (const auto& [get, set] : switches) EXPECT_FALSE((tones.*get)());
+  using T = PianoToneGenerator;
+  const Switch switches[] = {
+      {[](const T& t) { return t.getSustainPedal(); },
+       [](T& t, bool on) { t.setSustainPedal(on); }},
+      {[](const T& t) { return t.getPiano(); }, [](T& t, bool on) { t.setPiano(on); }},
+      {[](const T& t) { return t.getPianoPP(); }, [](T& t, bool on) { t.setPianoPP(on); }},
+      {[](const T& t) { return t.getHarpsi(); }, [](T& t, bool on) { t.setHarpsi(on); }},
+      {[](const T& t) { return t.getHarpsiPP(); }, [](T& t, bool on) { t.setHarpsiPP(on); }},
+      {[](const T& t) { return t.getLute(); }, [](T& t, bool on) { t.setLute(on); }},
+      {[](const T& t) { return t.getOrganMod(); }, [](T& t, bool on) { t.setOrganMod(on); }},
+      {[](const T& t) { return t.getAccenter(); }, [](T& t, bool on) { t.setAccenter(on); }},
+  };
+  for (const Switch& s : switches) EXPECT_FALSE(s.get(tones));
   for (std::size_t i = 0; i < std::size(switches); ++i) {
-    (tones.*switches[i].second)(true);
+    switches[i].set(tones, true);
     for (std::size_t j = 0; j < std::size(switches); ++j)
-      EXPECT_EQ((tones.*switches[j].first)(), j == i) << i << " " << j;
-    (tones.*switches[i].second)(false);
+      EXPECT_EQ(switches[j].get(tones), j == i) << i << " " << j;
+    switches[i].set(tones, false);
   }
 }
 
