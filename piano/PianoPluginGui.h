@@ -1,8 +1,7 @@
 #pragma once
 
-// The class the host talks to: the piano with its identity, and every
-// parameter change forwarded to the editor when one is attached. This build
-// has no editor.
+// The class the host talks to: the piano with its identity, its editor
+// (PianoEditor), and every parameter change forwarded to the editor.
 
 #include "PianoPlugin.h"
 

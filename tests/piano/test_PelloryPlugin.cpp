@@ -25,7 +25,7 @@ TEST(PelloryPlugin, IdentityRecordAndStrings) {
   EXPECT_EQ(p->numInputs(), 0);
   EXPECT_EQ(p->numOutputs(), 2);
   EXPECT_TRUE(p->hasFlag(effFlagsHasVu | effFlagsCanReplacing | effFlagsIsSynth));
-  EXPECT_FALSE(p->hasFlag(effFlagsHasEditor));  // no editor in this build
+  EXPECT_TRUE(p->hasFlag(effFlagsHasEditor));
   EXPECT_FALSE(p->hasFlag(effFlagsProgramChunks));
   EXPECT_EQ(p->vendorString(), "Quenlace");
   EXPECT_EQ(p->effectName(), "Pellory 1.00");
