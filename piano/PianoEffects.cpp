@@ -25,11 +25,13 @@ PianoEffects::PianoEffects()
     : reverb(std::make_unique<CReverb>(kStartRate)),
       phaser(std::make_unique<CPhaser>(kStartPhaserRate, kStartRate)),
       chorus(std::make_unique<CChorus>(kStartChorusRate, kStartRate)),
-      equaliser(std::make_unique<CThreeBandEq>(kStartRate)) {}
+      equaliser(std::make_unique<CThreeBandEq>(kStartRate)),
+      equaliserOffset(std::make_unique<CThreeBandEq>(kStartRate)) {}
 
 PianoEffects::~PianoEffects() {
   reverb.reset();
   equaliser.reset();
+  equaliserOffset.reset();
   phaser.reset();
   chorus.reset();
 }
@@ -41,23 +43,27 @@ void PianoEffects::setSampleRate(float rate) {
   phaser->SetFrequencies(phaserRate, rate);
   chorus->SetFrequencies(chorusRate, rate);
   equaliser->SetFrequencies(rate);
+  equaliserOffset->SetFrequencies(rate);
 }
 
 void PianoEffects::setVolume(float v) {
   if (!setting(v)) return;
   volumeGain = v * v * 0.2f;
   targetGain = volumeGain * expressionFactor;
+  if (!processed) currentGain = targetGain;
 }
 
 void PianoEffects::setBass(float v) {
   if (!setting(v)) return;
   equaliser->set_lowGain(2.0f * v);
+  equaliserOffset->set_lowGain(2.0f * v);
 }
 
 void PianoEffects::setExpression(float x) {
   if (!setting(x)) return;
   expressionFactor = x * x;
   targetGain = expressionFactor * volumeGain;
+  if (!processed) currentGain = targetGain;
 }
 
 void PianoEffects::setChorusOn(bool on) {
@@ -120,7 +126,7 @@ void PianoEffects::renderDry(const float* in, float* left, float* right, int fra
       current = targetGain;
     else
       current = current - (current - targetGain) * kGainStep;
-    const float y = equaliser->bass(in[i]) * current;
+    const float y = (equaliser->bass(in[i]) - equaliserOffset->bass(0.0f)) * current;
     left[i] = y;
     right[i] = y;
   }
@@ -137,6 +143,7 @@ void PianoEffects::runEffects(float* left, float* right, int frames) {
 void PianoEffects::process(float* inLeft, float* /*inRight*/, float* outLeft, float* outRight,
                            int frames, bool replacing) {
   if (inLeft == nullptr || outLeft == nullptr || outRight == nullptr || frames <= 0) return;
+  processed = true;
   if (replacing) {
     renderDry(inLeft, outLeft, outRight, frames);
     runEffects(outLeft, outRight, frames);

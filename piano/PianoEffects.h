@@ -75,6 +75,10 @@ class PianoEffects final {
   bool chorusOn = false;
   bool reverbOn = false;
   float sampleRate = 44100.0f;
+  // Until the first block the gain takes every new target at once: there is
+  // no sound yet to glide from, and the first note sounds from its first
+  // sample.
+  bool processed = false;
   float currentGain = 0.0f;
   float targetGain = 1.0f;
   // Sweep rates in Hz, re-applied when the sample rate changes.
@@ -84,6 +88,11 @@ class PianoEffects final {
   std::unique_ptr<CPhaser> phaser;
   std::unique_ptr<CChorus> chorus;
   std::unique_ptr<CThreeBandEq> equaliser;
+  // The equaliser's anti-denormal constant leaves a small constant offset in
+  // its output (about -100 dB). This twin, tuned the same and fed silence,
+  // carries exactly that offset, which is taken away, so silence in is
+  // silence out.
+  std::unique_ptr<CThreeBandEq> equaliserOffset;
 
   // An accumulating call renders through these, a chunk at a time, and adds
   // the result to the host's outputs.

@@ -48,21 +48,49 @@ TEST(PianoEffects, BothOutputsCarryTheEqualisedLeftMixWithTheGlidingGain) {
   PianoEffects fx;
   fx.setVolume(1.0f);
   fx.setBass(0.5f);
+  // Nothing has sounded yet: the gain is at its target at once.
+  EXPECT_FLOAT_EQ(fx.getCurrentGain(), 0.2f);
   Io io(4000);
   io.process(fx, true);
   EXPECT_EQ(io.outLeft, io.outRight);
-  // Rising from silence towards 0.2 x the (bass-boosted) input, no jump.
-  EXPECT_LT(std::fabs(io.outLeft[0]), 0.001f);
+  // The low band (below 850 Hz) of a constant is raised by the bass gain
+  // (0.1 + 1) / 0.6 once the equaliser has settled.
+  EXPECT_NEAR(io.outLeft.back(), 0.3f * 0.2f * (1.1f / 0.6f), 1e-4f);
+  // From then on a new target is reached by a glide, without a jump.
+  fx.setVolume(0.5f);
+  io.process(fx, true);
   for (std::size_t i = 1; i < io.outLeft.size(); ++i)
-    EXPECT_LT(std::fabs(io.outLeft[i] - io.outLeft[i - 1]), 0.002f) << i;
-  EXPECT_GT(fx.getCurrentGain(), 0.17f);
+    EXPECT_LT(std::fabs(io.outLeft[i] - io.outLeft[i - 1]), 1e-4f) << i;
+  EXPECT_GT(fx.getCurrentGain(), 0.05f);
+  EXPECT_LT(fx.getCurrentGain(), 0.2f);
   // The right mix is not read.
   Io other(4000, 0.3f, 0.5f);
   PianoEffects fx2;
   fx2.setVolume(1.0f);
   fx2.setBass(0.5f);
   other.process(fx2, true);
-  EXPECT_EQ(other.outLeft, io.outLeft);
+  Io first(4000);
+  PianoEffects fx3;
+  fx3.setVolume(1.0f);
+  fx3.setBass(0.5f);
+  first.process(fx3, true);
+  EXPECT_EQ(other.outLeft, first.outLeft);
+}
+
+TEST(PianoEffects, SilenceInIsSilenceOut) {
+  // The equaliser's anti-denormal offset does not reach the outputs.
+  PianoEffects fx;
+  fx.setVolume(1.0f);
+  fx.setBass(1.0f);
+  Io silence(20000, 0.0f, 0.0f);
+  silence.process(fx, true);
+  for (float x : silence.outLeft) ASSERT_EQ(x, 0.0f);
+  // Nor after a sound has died away: what is left lies far below hearing.
+  Io burst(2000, 0.8f);
+  burst.process(fx, true);
+  silence.process(fx, true);
+  for (std::size_t i = 10000; i < silence.outLeft.size(); ++i)
+    ASSERT_LT(std::fabs(silence.outLeft[i]), 1e-9f) << i;
 }
 
 TEST(PianoEffects, VolumeZeroFadesOutWithoutAClick) {
