@@ -251,7 +251,13 @@ CControl* PianoEditor::controlOf(int32_t index) const {
 void PianoEditor::setParameter(int32_t index, float value) {
   if (!opened.load(std::memory_order_acquire)) return;
   if (deferredFromOtherThread(index, value)) return;
-  if (CControl* c = controlOf(index)) c->setValue(isInverted(index) ? 1.0f - value : value);
+  if (CControl* c = controlOf(index)) {
+    // The plug-in's live value, not the one handed over: a value from the
+    // audio thread applied at idle must not undo a newer change made here
+    // in the meantime. For a change made on this thread the two are equal.
+    const float live = plugin->getParameter(index);
+    c->setValue(isInverted(index) ? 1.0f - live : live);
+  }
   postUpdate();
 }
 

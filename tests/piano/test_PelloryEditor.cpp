@@ -306,6 +306,16 @@ TEST_F(Editor, ChangesFromAnotherThreadMoveTheControlsAtTheNextIdle) {
   EXPECT_FLOAT_EQ(value(15), 0.0f);
   clickPageButton();
   EXPECT_FLOAT_EQ(value(14), 0.0f);
+  clickPageButton();
+
+  // A change made here after one handed over from another thread wins, even
+  // though the handed-over value is applied later, at the idle.
+  std::thread([&] { p->setParameter(7, 0.25f); }).join();
+  p->setParameter(7, 0.9f);
+  EXPECT_FLOAT_EQ(value(7), 0.9f);
+  editor.idle();
+  EXPECT_FLOAT_EQ(p->getParameter(7), 0.9f);
+  EXPECT_FLOAT_EQ(value(7), 0.9f);
 }
 
 TEST_F(Editor, ClosedItTakesChangesAndReopensOnPageZero) {
