@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -320,7 +321,6 @@ bool WavWriter::write(const float* interleaved, std::size_t frames, std::string&
   }
   const std::size_t samples = frames * static_cast<std::size_t>(channels_);
   const int bytes = bytesPerSample(format_);
-  const double full = bytes == 2 ? 32768.0 : 8388608.0;
   for (std::size_t i = 0; i < samples;) {
     if (buffer_.size() + 4 > kBufferBytes && !flush(error)) return false;
     // As many samples as fit the buffer, converted in place.
@@ -339,11 +339,17 @@ bool WavWriter::write(const float* interleaved, std::size_t frames, std::string&
         out[3] = static_cast<std::uint8_t>(u >> 24);
       }
     } else {
+      const int shift = 32 - 8 * bytes;
       for (std::size_t k = 0; k < n; ++k, out += bytes) {
-        // NaN becomes silence; the rest rounds and clips at full scale.
-        const double x = std::isnan(in[k]) ? 0.0 : static_cast<double>(in[k]) * full;
-        const auto v = static_cast<std::int32_t>(std::nearbyint(std::clamp(x, -full, full - 1.0)));
-        const auto u = static_cast<std::uint32_t>(v);
+        // NaN becomes silence. The rest is converted as libsndfile's clipping
+        // writer converts it (scaled to 32 bits in single precision, clipped,
+        // rounded, then the low bits dropped), so renders stay bit-identical
+        // to the files this tool wrote through libsndfile.
+        const float x = std::isnan(in[k]) ? 0.0f : in[k] * 2147483648.0f;
+        const std::int32_t wide = x >= 2147483647.0f    ? INT32_MAX
+                                  : x <= -2147483648.0f ? INT32_MIN
+                                                        : static_cast<std::int32_t>(std::lrintf(x));
+        const auto u = static_cast<std::uint32_t>(wide >> shift);
         out[0] = static_cast<std::uint8_t>(u);
         out[1] = static_cast<std::uint8_t>(u >> 8);
         if (bytes == 3) out[2] = static_cast<std::uint8_t>(u >> 16);

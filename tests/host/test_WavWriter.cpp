@@ -67,6 +67,52 @@ TEST(WavWriter, WritesTheFramesInTheRequestedFormat) {
   }
 }
 
+// Renders made before the writer was our own went through libsndfile's
+// clipping writer; the same samples must give the same PCM words.
+TEST(WavWriter, PcmSamplesMatchLibsndfilesConversion) {
+  std::vector<float> data(200000);
+  std::uint32_t seed = 12345;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const float r = static_cast<float>(seed >> 8) / 8388608.0f - 1.0f;
+    data[i] = i % 3 == 0 ? r * 1e-4f : i % 7 == 0 ? r * 1.3f : r;
+  }
+  for (const auto& [format, subtype] : {std::pair{WavSampleFormat::Pcm16, SF_FORMAT_PCM_16},
+                                        std::pair{WavSampleFormat::Pcm24, SF_FORMAT_PCM_24}}) {
+    SCOPED_TRACE(subtype);
+    test::TempDir dir;
+    WavWriter w;
+    std::string error;
+    ASSERT_TRUE(w.open((dir / "ours.wav").string(), 44100, 1, format, data.size(), error)) << error;
+    ASSERT_TRUE(w.write(data.data(), data.size(), error)) << error;
+    ASSERT_TRUE(w.commit(error)) << error;
+
+    SF_INFO info{};
+    info.samplerate = 44100;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | subtype;
+    SNDFILE* theirs = sf_open((dir / "theirs.wav").c_str(), SFM_WRITE, &info);
+    ASSERT_NE(theirs, nullptr);
+    sf_command(theirs, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    ASSERT_EQ(sf_writef_float(theirs, data.data(), static_cast<sf_count_t>(data.size())),
+              static_cast<sf_count_t>(data.size()));
+    sf_close(theirs);
+
+    auto words = [&](const fs::path& path) {
+      SF_INFO in{};
+      SNDFILE* f = sf_open(path.c_str(), SFM_READ, &in);
+      std::vector<int> out(data.size());
+      if (f != nullptr) {
+        sf_read_int(f, out.data(), static_cast<sf_count_t>(out.size()));
+        sf_close(f);
+      }
+      return out;
+    };
+    const std::vector<int> a = words(dir / "ours.wav"), b = words(dir / "theirs.wav");
+    for (std::size_t i = 0; i < data.size(); ++i) ASSERT_EQ(a[i], b[i]) << "sample " << i;
+  }
+}
+
 TEST(WavWriter, PcmOutputClipsAtFullScale) {
   test::TempDir dir;
   const float data[] = {2.0f, -3.0f, 0.5f, std::nanf("")};
