@@ -44,6 +44,7 @@ void PianoEffects::setSampleRate(float rate) {
   chorus->SetFrequencies(chorusRate, rate);
   equaliser->SetFrequencies(rate);
   equaliserOffset->SetFrequencies(rate);
+  offsetSettled = false;
 }
 
 void PianoEffects::setVolume(float v) {
@@ -57,6 +58,7 @@ void PianoEffects::setBass(float v) {
   if (!setting(v)) return;
   equaliser->set_lowGain(2.0f * v);
   equaliserOffset->set_lowGain(2.0f * v);
+  offsetSettled = false;
 }
 
 void PianoEffects::setExpression(float x) {
@@ -126,11 +128,23 @@ void PianoEffects::renderDry(const float* in, float* left, float* right, int fra
       current = targetGain;
     else
       current = current - (current - targetGain) * kGainStep;
-    const float y = (equaliser->bass(in[i]) - equaliserOffset->bass(0.0f)) * current;
+    const float y = (equaliser->bass(in[i]) - nextOffset()) * current;
     left[i] = y;
     right[i] = y;
   }
   currentGain = current;
+}
+
+float PianoEffects::nextOffset() {
+  if (offsetSettled) return offset;
+  const CThreeBandEq& twin = *equaliserOffset;
+  const float before[4] = {twin.lowPoles[0], twin.lowPoles[1], twin.lowPoles[2], twin.lowPoles[3]};
+  const float hist3 = twin.hist3;
+  offset = equaliserOffset->bass(0.0f);
+  offsetSettled = hist3 == 0.0f && twin.hist1 == 0.0f && twin.hist2 == 0.0f &&
+                  before[0] == twin.lowPoles[0] && before[1] == twin.lowPoles[1] &&
+                  before[2] == twin.lowPoles[2] && before[3] == twin.lowPoles[3];
+  return offset;
 }
 
 void PianoEffects::runEffects(float* left, float* right, int frames) {

@@ -68,6 +68,8 @@ class PianoEffects final {
   // Equaliser and gain from the left mix into two buffers.
   void renderDry(const float* in, float* left, float* right, int frames);
   void runEffects(float* left, float* right, int frames);
+  // The equaliser's offset for the coming sample.
+  float nextOffset();
 
   float volumeGain = 1.0f;
   float expressionFactor = 1.0f;
@@ -93,6 +95,10 @@ class PianoEffects final {
   // carries exactly that offset, which is taken away, so silence in is
   // silence out.
   std::unique_ptr<CThreeBandEq> equaliserOffset;
+  // Once the twin's states stop changing its output is a constant: kept here
+  // until its tuning changes.
+  bool offsetSettled = false;
+  float offset = 0.0f;
 
   // An accumulating call renders through these, a chunk at a time, and adds
   // the result to the host's outputs.

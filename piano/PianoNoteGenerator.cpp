@@ -203,6 +203,11 @@ int PianoNoteGenerator::runEnvelope(Envelope& e, float* env, float* acc, int max
     takeRates(e);
     started = true;
   }
+  e.geometric.on = false;
+  // The whole stretch steady, with no accent to show: the sample loop
+  // computes the envelope itself.
+  if (e.geometricWanted && !e.wantAccent && steadyStretch(e, nullptr, nullptr, maxFrames) > 0)
+    return maxFrames;
   int done = 0;
   while (done < maxFrames) {
     const int left = maxFrames - done;
@@ -231,7 +236,10 @@ int PianoNoteGenerator::steadyStretch(Envelope& e, float* env, float* acc, int n
   float floor = 0.0f;  // the value before each step must stay above this
   switch (state) {
     case kIdle:
-      for (int s = 0; s < n; ++s) env[s] = 0.0f;
+      if (env != nullptr)
+        for (int s = 0; s < n; ++s) env[s] = 0.0f;
+      else
+        e.geometric = {true, 0.0f, 1.0f};
       if (acc != nullptr)
         for (int s = 0; s < n; ++s) acc[s] = 0.0f;
       return n;
@@ -264,7 +272,13 @@ int PianoNoteGenerator::steadyStretch(Envelope& e, float* env, float* acc, int n
   } else if (accent != 0.0f) {
     return 0;
   }
-  envelope = fillGeometric(env, envelope, k, n);
+  if (env != nullptr) {
+    envelope = fillGeometric(env, envelope, k, n);
+  } else {
+    // Left to the sample loop, which multiplies as it goes.
+    e.geometric = {true, envelope, k};
+    envelope = k == 1.0f ? envelope : envelope * power(k, n);
+  }
   if (acc != nullptr)
     accent = fillGeometric(acc, accent, ka, n);
   else
@@ -345,14 +359,15 @@ namespace {
 // number of table points (32 fractional bits), which keeps the sample loop
 // free of conversions between double and integer. The table reads go into
 // `wave` first, so the products and the stores into the buffers run as a
-// plain loop the compiler vectorises. Returns the position after the last
-// frame.
+// plain loop the compiler vectorises. The envelope comes from `env`, or,
+// when kGeometric, is x0 x k^(s + 1) at frame s, multiplied up four frames
+// at a time in the same loop. Returns the position after the last frame.
 constexpr double kFixedOne = 4294967296.0;  // 2^32
 
-template <bool kFirst>
+template <bool kFirst, bool kGeometric>
 uint64_t renderPianoOnly(float* __restrict left, float* __restrict right,
-                         const float* __restrict env, float* __restrict wave, int n,
-                         const float* __restrict table, uint64_t length, uint64_t position,
+                         const float* __restrict env, float x0, float k, float* __restrict wave,
+                         int n, const float* __restrict table, uint64_t length, uint64_t position,
                          uint64_t step, float gain) {
   for (int s = 0; s < n; ++s) {
     position += step;
@@ -364,9 +379,19 @@ uint64_t renderPianoOnly(float* __restrict left, float* __restrict right,
         (1.0f / 16777216.0f);
     wave[s] = table[i] + frac * (table[i + 1] - table[i]);
   }
+  const float k2 = k * k;
+  const float k4 = k2 * k2;
+  Float4 lanes = {x0 * k, x0 * k2, x0 * k2 * k, x0 * k4};
   int s = 0;
   for (; s + 4 <= n; s += 4) {
-    const Float4 out = gain * load4(env + s) * load4(wave + s);
+    Float4 envelope;
+    if constexpr (kGeometric) {
+      envelope = lanes;
+      lanes *= k4;
+    } else {
+      envelope = load4(env + s);
+    }
+    const Float4 out = gain * envelope * load4(wave + s);
     if constexpr (kFirst) {
       store4(left + s, out);
       store4(right + s, out);
@@ -375,8 +400,8 @@ uint64_t renderPianoOnly(float* __restrict left, float* __restrict right,
       store4(right + s, load4(right + s) + out);
     }
   }
-  for (; s < n; ++s) {
-    const float out = gain * env[s] * wave[s];
+  for (int l = 0; s < n; ++s, ++l) {
+    const float out = gain * (kGeometric ? lanes[l] : env[s]) * wave[s];
     if constexpr (kFirst) {
       left[s] = out;
       right[s] = out;
@@ -443,6 +468,7 @@ bool PianoNoteGenerator::render(const Block& b) {
     takeRates(e);
     const int maxFrames = b.frames - i < kStretchFrames ? b.frames - i : kStretchFrames;
     bool started = false;
+    e.geometricWanted = pianoOnly && pianoTable != nullptr;
     const int n = runEnvelope(e, env, acc, maxFrames, started);
     const double phaseBase = phase;
     float* const left = b.left + i;
@@ -456,11 +482,18 @@ bool PianoNoteGenerator::render(const Block& b) {
       auto start = static_cast<uint64_t>(phaseBase * points * kFixedOne);
       if (start >= length) start = 0;
       const auto step = static_cast<uint64_t>(frequency * points * kFixedOne);
-      const uint64_t end = b.firstVoice
-                               ? renderPianoOnly<true>(left, right, env, wave, n, pianoTable,
-                                                       length, start, step, gain)
-                               : renderPianoOnly<false>(left, right, env, wave, n, pianoTable,
-                                                        length, start, step, gain);
+      const float x0 = e.geometric.x0, k = e.geometric.k;
+      uint64_t end;
+      if (e.geometric.on)
+        end = b.firstVoice ? renderPianoOnly<true, true>(left, right, env, x0, k, wave, n,
+                                                         pianoTable, length, start, step, gain)
+                           : renderPianoOnly<false, true>(left, right, env, x0, k, wave, n,
+                                                          pianoTable, length, start, step, gain);
+      else
+        end = b.firstVoice ? renderPianoOnly<true, false>(left, right, env, x0, k, wave, n,
+                                                          pianoTable, length, start, step, gain)
+                           : renderPianoOnly<false, false>(left, right, env, x0, k, wave, n,
+                                                           pianoTable, length, start, step, gain);
       phase = static_cast<double>(end) / static_cast<double>(length);
     } else {
       for (int s = 0; s < n; ++s) {

@@ -91,6 +91,14 @@ class PianoNoteGenerator final {
     float accentDecay = 1.0f;
     int32_t startDelta = 0;
     int32_t releaseDelta = 0;
+    // Whether a stretch may leave its envelope to the sample loop, and the
+    // stretch that did: the envelope of frame s is x0 x k^(s + 1).
+    bool geometricWanted = false;
+    struct {
+      bool on = false;
+      float x0 = 0.0f;
+      float k = 1.0f;
+    } geometric;
   };
   static constexpr int kStretchFrames = 256;
   // Frames run sample by sample before a steady stretch is tried again.
