@@ -41,6 +41,16 @@ constexpr Voicing kVoicings[kNumVoicingSwitches] = {
     {"ACCENTER", {0.42, 0.45, 0.50}},
 };
 
+// Lettering at these small sizes keeps its true spacing: with hinted
+// metrics, letters of a condensed face drift apart ("HARPS I").
+void trueSpacing(cairo_t* cr) {
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+}
+
 void roundedPath(cairo_t* cr, double x, double y, double w, double h, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
@@ -404,6 +414,7 @@ cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int fr
                        Paint paint) {
   cairo_surface_t* s = newImage(at.width(), frameHeight * frames);
   cairo_t* cr = cairo_create(s);
+  trueSpacing(cr);
   for (int f = 0; f < frames; ++f) {
     panelBase(cr, panel, at.left, at.top, at.width(), frameHeight, f * frameHeight);
     cairo_save(cr);
@@ -420,6 +431,7 @@ cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int fr
 cairo_surface_t* drawn(void (*draw)(cairo_t*)) {
   cairo_surface_t* s = newImage(kEditorWidth, kEditorHeight);
   cairo_t* cr = cairo_create(s);
+  trueSpacing(cr);
   draw(cr);
   cairo_destroy(cr);
   return s;
@@ -530,6 +542,7 @@ int main(int argc, char** argv) {
   // shows them.
   {
     cairo_t* cr = cairo_create(page0);
+    trueSpacing(cr);
     for (int k = 0; k < kNumVoicingSwitches; ++k) {
       const Box b = voicingSwitchBox(k);
       cairo_save(cr);
