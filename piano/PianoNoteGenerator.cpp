@@ -261,6 +261,8 @@ int PianoNoteGenerator::steadyStretch(Envelope& e, float* env, float* acc, int n
       k = !e.pedal ? e.release : (e.organMod ? 1.0f : e.decay);
       floor = kSilent;
       break;
+    case kAttack:
+      return env != nullptr ? steadyAttack(e, env, acc, n) : 0;
     default:
       return 0;
   }
@@ -292,6 +294,24 @@ void PianoNoteGenerator::takeRates(Envelope& e) const {
   e.decay = 1.0f - decayRate;
   e.release = 1.0f - releaseRate;
   e.accentDecay = 1.0f - accentDecayRate;
+}
+
+// The attack rises as 1 - (1 - envelope) x (1 - a)^(s + 1): a steady
+// stretch while it stays below its end (0.9999) and the note is not
+// released within it. The accent follows the envelope (x 1.6).
+int PianoNoteGenerator::steadyAttack(Envelope& e, float* env, float* acc, int n) {
+  if (e.released && e.releaseDelta < n) return 0;
+  const float q = 1.0f - e.attack;
+  const float distance = 1.0f - envelope;
+  if (!(distance * power(q, n - 1) > 1.0f - 0.9999f)) return 0;
+  fillGeometric(env, distance, q, n);
+  for (int s = 0; s < n; ++s) env[s] = 1.0f - env[s];
+  if (acc != nullptr)
+    for (int s = 0; s < n; ++s) acc[s] = env[s] * 1.6f;
+  envelope = env[n - 1];
+  accent = envelope * 1.6f;
+  if (e.released) e.releaseDelta -= n;
+  return n;
 }
 
 // One sample of the envelopes, by state.
@@ -355,23 +375,25 @@ void PianoNoteGenerator::step(Envelope& e) {
 namespace {
 
 // Frames [0, n) of the piano voicing alone: gain x envelope x the table
-// read one step further each frame. The read position is a fixed-point
-// number of table points (32 fractional bits), which keeps the sample loop
-// free of conversions between double and integer. The table reads go into
+// read one step further each frame. The phase is a 32-bit fraction of the
+// period, which wraps by itself; the table position is the phase times the
+// table's length, its integer part the point and its low 32 bits the
+// fraction between two points. The sample loop so needs no conversion
+// between double and integer and no wrap test. The table reads go into
 // `wave` first, so the products and the stores into the buffers run as a
 // plain loop the compiler vectorises. The envelope comes from `env`, or,
 // when kGeometric, is x0 x k^(s + 1) at frame s, multiplied up four frames
-// at a time in the same loop. Returns the position after the last frame.
-constexpr double kFixedOne = 4294967296.0;  // 2^32
+// at a time in the same loop. Returns the phase after the last frame.
+constexpr double kPhaseOne = 4294967296.0;  // 2^32: one period
 
 template <bool kFirst, bool kGeometric>
-uint64_t renderPianoOnly(float* __restrict left, float* __restrict right,
+uint32_t renderPianoOnly(float* __restrict left, float* __restrict right,
                          const float* __restrict env, float x0, float k, float* __restrict wave,
-                         int n, const float* __restrict table, uint64_t length, uint64_t position,
-                         uint64_t step, float gain) {
+                         int n, const float* __restrict table, uint32_t length, uint32_t phase,
+                         uint32_t step, float gain) {
   for (int s = 0; s < n; ++s) {
-    position += step;
-    if (position >= length) position -= length;
+    phase += step;
+    const uint64_t position = static_cast<uint64_t>(phase) * length;
     const auto i = static_cast<uint32_t>(position >> 32);
     // The upper 24 bits of the fraction, exact in a float.
     const float frac =
@@ -410,7 +432,7 @@ uint64_t renderPianoOnly(float* __restrict left, float* __restrict right,
       right[s] += out;
     }
   }
-  return position;
+  return phase;
 }
 
 }  // namespace
@@ -475,15 +497,12 @@ bool PianoNoteGenerator::render(const Block& b) {
     float* const right = b.right + i;
     if (pianoOnly && pianoTable != nullptr) {
       const float gain = velocity * pianoGain;
-      // The position in table points: the phase times the table's length,
-      // one frequency x length further each frame (at most one length).
-      const double points = pianoLength;
-      const auto length = static_cast<uint64_t>(pianoLength) << 32;
-      auto start = static_cast<uint64_t>(phaseBase * points * kFixedOne);
-      if (start >= length) start = 0;
-      const auto step = static_cast<uint64_t>(frequency * points * kFixedOne);
+      const auto length = static_cast<uint32_t>(pianoLength);
+      const auto start = static_cast<uint32_t>(static_cast<uint64_t>(phaseBase * kPhaseOne));
+      // One cycle per sample (the highest frequency) steps by a whole period.
+      const auto step = static_cast<uint32_t>(static_cast<uint64_t>(frequency * kPhaseOne));
       const float x0 = e.geometric.x0, k = e.geometric.k;
-      uint64_t end;
+      uint32_t end;
       if (e.geometric.on)
         end = b.firstVoice ? renderPianoOnly<true, true>(left, right, env, x0, k, wave, n,
                                                          pianoTable, length, start, step, gain)
@@ -494,7 +513,7 @@ bool PianoNoteGenerator::render(const Block& b) {
                                                           pianoTable, length, start, step, gain)
                            : renderPianoOnly<false, false>(left, right, env, x0, k, wave, n,
                                                            pianoTable, length, start, step, gain);
-      phase = static_cast<double>(end) / static_cast<double>(length);
+      phase = static_cast<double>(end) / kPhaseOne;
     } else {
       for (int s = 0; s < n; ++s) {
         const double ph = fraction(phaseBase + (frequency + s * frequency));

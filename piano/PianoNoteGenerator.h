@@ -106,6 +106,7 @@ class PianoNoteGenerator final {
 
   int runEnvelope(Envelope& e, float* env, float* acc, int maxFrames, bool& started);
   int steadyStretch(Envelope& e, float* env, float* acc, int n);
+  int steadyAttack(Envelope& e, float* env, float* acc, int n);
   void step(Envelope& e);
   // The per-sample factors of the note's rates.
   void takeRates(Envelope& e) const;

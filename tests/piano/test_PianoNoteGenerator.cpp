@@ -81,8 +81,8 @@ TEST(PianoNoteGenerator, WaitsForItsOffsetThenStartsTheAttack) {
   }
   EXPECT_NE(v.left[5], 0.0f);
   EXPECT_EQ(v.delta, 0);
-  EXPECT_FLOAT_EQ(v.gen.getEnvelope(), 0.02f);  // 882 / 44100
-  EXPECT_FLOAT_EQ(v.gen.getAccent(), 0.032f);
+  EXPECT_NEAR(v.gen.getEnvelope(), 0.02f, 1e-6);  // 882 / 44100
+  EXPECT_NEAR(v.gen.getAccent(), 0.032f, 2e-6);
   EXPECT_EQ(v.gen.getState(), PianoNoteGenerator::kAttack);
   EXPECT_EQ(v.level, v.gen.getEnvelope());
 }
