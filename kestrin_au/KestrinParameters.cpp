@@ -32,7 +32,7 @@ const CFStringRef kMenuItem_OctaveTranspose_Down = CFSTR("-1");
 const CFStringRef kMenuItem_OctaveTranspose_Normal = CFSTR("Normal");
 const CFStringRef kMenuItem_OctaveTranspose_High = CFSTR("+1");
 
-bool parameterSpec(AudioUnitParameterID id, ParameterSpec& s) {
+bool parameterRow(AudioUnitParameterID id, ParameterRow& s) {
   constexpr auto generic = kAudioUnitParameterUnit_Generic;
   constexpr auto indexed = kAudioUnitParameterUnit_Indexed;
   switch (id) {

@@ -90,7 +90,7 @@ extern const CFStringRef kMenuItem_OctaveTranspose_Down;
 extern const CFStringRef kMenuItem_OctaveTranspose_Normal;
 extern const CFStringRef kMenuItem_OctaveTranspose_High;
 
-struct ParameterSpec {
+struct ParameterRow {
   CFStringRef name;
   AudioUnitParameterUnit unit;
   float minValue;
@@ -100,6 +100,6 @@ struct ParameterSpec {
 };
 
 // The parameter's row, or false for id 17 and ids above 70.
-bool parameterSpec(AudioUnitParameterID id, ParameterSpec& spec);
+bool parameterRow(AudioUnitParameterID id, ParameterRow& row);
 
 }  // namespace kestrin_au

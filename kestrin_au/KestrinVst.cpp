@@ -23,8 +23,8 @@ KestrinVst::KestrinVst(ComponentInstance instance)
   CreateElements();
   Globals()->UseIndexedParameters(kNumberOfParameterSlots);
   for (AudioUnitParameterID id = 0; id <= kParam_LastVoiceSelector; ++id) {
-    ParameterSpec spec{};
-    if (parameterSpec(id, spec)) Globals()->SetParameter(id, spec.defaultValue);
+    ParameterRow row{};
+    if (parameterRow(id, row)) Globals()->SetParameter(id, row.defaultValue);
   }
   mTestNote[0].bankFlag.store(0, std::memory_order_relaxed);
   mTestNote[0].buttonIndex.store(0, std::memory_order_relaxed);
@@ -69,8 +69,8 @@ ComponentResult KestrinVst::SetParameter(AudioUnitParameterID id, AudioUnitScope
                                          AudioUnitElement element, AudioUnitParameterValue value,
                                          UInt32 bufferOffset) {
   if (scope == kAudioUnitScope_Global && element == 0) {
-    ParameterSpec spec{};
-    if (!parameterSpec(id, spec)) return kAudioUnitErr_InvalidParameter;  // 17, above 70
+    ParameterRow row{};
+    if (!parameterRow(id, row)) return kAudioUnitErr_InvalidParameter;  // 17, above 70
     if (id >= kParam_FirstVoiceSelector && id <= kParam_LastVoiceSelector) {
       const int k = static_cast<int>(id - kParam_FirstVoiceSelector);
       if (value > 0.0f) {
@@ -111,15 +111,15 @@ ComponentResult KestrinVst::GetParameterInfo(AudioUnitScope scope, AudioUnitPara
                                              AudioUnitParameterInfo& info) {
   if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
   info.flags = kAudioUnitParameterFlag_DisplayMask;
-  ParameterSpec spec{};
-  if (!parameterSpec(id, spec)) return kAudioUnitErr_InvalidParameter;
-  if (spec.readWrite)
+  ParameterRow row{};
+  if (!parameterRow(id, row)) return kAudioUnitErr_InvalidParameter;
+  if (row.readWrite)
     info.flags |= kAudioUnitParameterFlag_IsReadable | kAudioUnitParameterFlag_IsWritable;
-  FillInParameterName(info, spec.name);
-  info.unit = spec.unit;
-  info.minValue = spec.minValue;
-  info.maxValue = spec.maxValue;
-  info.defaultValue = spec.defaultValue;
+  FillInParameterName(info, row.name);
+  info.unit = row.unit;
+  info.minValue = row.minValue;
+  info.maxValue = row.maxValue;
+  info.defaultValue = row.defaultValue;
   return noErr;
 }
 
