@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "CommandLine.h"
 #include "EditorDriver.h"
 #include "PluginHost.h"
 
@@ -113,6 +114,12 @@ std::optional<EditorOptions> parse(std::span<const std::string> args, std::strin
 }  // namespace
 
 int runEditorTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      out << usageText("editor");
+      return 0;
+    }
+  }
   std::string error;
   const auto o = parse(args, error);
   if (!o) {

@@ -154,7 +154,14 @@ void X11Window::processEvents(CFrame& frame) {
         break;
       case ButtonPress: {
         const int32_t b = pressedButton(e.xbutton.button);
-        if (b == 0 || heldButtons_ != 0) break;
+        if (b == 0) break;
+        // A release that never came (the server gave the pointer to someone
+        // else): the held button counts as released now.
+        if (heldButtons_ != 0 && (buttonBits(e.xbutton.state) & heldButtons_) == 0) {
+          heldButtons_ = 0;
+          frame.onMouseUp(at(e.xbutton.x, e.xbutton.y), 0);
+        }
+        if (heldButtons_ != 0) break;
         heldButtons_ = b;
         frame.onMouseDown(at(e.xbutton.x, e.xbutton.y),
                           (buttonBits(e.xbutton.state) & ~(kLButton | kMButton | kRButton)) | b);

@@ -137,6 +137,46 @@ TEST(MidiFile, UnknownChunksAreSkipped) {
   EXPECT_EQ(file->timeline().events.size(), 1u);
 }
 
+TEST(MidiFile, TrackChunksPastTheDeclaredCountAreReadWhenWhole) {
+  const Bytes note{0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+  const Bytes cut{0x00, 0x90, 0x3C};
+  const Bytes garbage{'M', 'T', 'r', 'k', 0, 0, 0, 9, 0x00};  // a chunk longer than the file
+  const struct {
+    const char* name;
+    Bytes data;
+    std::size_t tracks;
+    int ignored;
+    std::size_t notes;
+  } cases[] = {
+      {"as declared", smf(1, 96, {note, note}), 2, 0, 2},
+      {"two more than declared", smf(1, 96, {note, note, note}, 1), 3, 0, 3},
+      {"a malformed extra one", smf(1, 96, {note, cut, note}, 1), 2, 1, 2},
+      {"format 0 with an extra one", smf(0, 96, {note, note}, 1), 2, 0, 2},
+      {"a cut-off chunk after the last",
+       [&] {
+         Bytes b = smf(0, 96, {note});
+         b.insert(b.end(), garbage.begin(), garbage.end());
+         return b;
+       }(),
+       1, 1, 1},
+      {"stray bytes after the last chunk",
+       [&] {
+         Bytes b = smf(0, 96, {note});
+         b.insert(b.end(), {0x00, 0x01, 0x02});
+         return b;
+       }(),
+       1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto file = parse(c.data, error);
+    ASSERT_TRUE(file) << c.name << ": " << error;
+    EXPECT_EQ(file->tracks().size(), c.tracks) << c.name;
+    EXPECT_EQ(file->ignoredTracks(), c.ignored) << c.name;
+    EXPECT_EQ(file->timeline().events.size(), c.notes) << c.name;
+  }
+}
+
 TEST(MidiFile, SmpteDivisionCountsTicksPerFrame) {
   // -25 frames per second, 40 ticks per frame: 1000 ticks per second.
   const int division = (static_cast<std::uint8_t>(-25) << 8) | 40;
