@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "ToneTables.h"
+
 namespace {
 // The KestrinAU oscillator keeps a log in the current directory; the other
 // builds have no log member at all.
@@ -27,9 +29,8 @@ CVCO::CVCO(float sr) : lastIndex(0), lastPulse(0.0f), phase(0.0), sampleRate(sr)
     rs.resamplingAll(n, kTableSize, ramp, sawTable[k].get(), true);
   }
 
-  sineTable = std::make_unique<float[]>(kTableSize);
-  for (int i = 0; i < kTableSize; ++i)
-    sineTable[i] = static_cast<float>(std::sin(i * 6.2831853071796 * 0.0009765625));
+  static_assert(kTableSize == tone::kSineTableSize);
+  sineTable = tone::sineTable();
 
   // Cleared here as well, so an owner that forgets the reset gets a defined shape.
   pulseMask = std::make_unique<unsigned char[]>(kTableSize);
@@ -82,7 +83,7 @@ void CVCO::VCO_Saw_Pulse(double inc, float env, bool pwm, float* saw, float* pul
   else if (inc < 52.0)
     *saw = rs.sampleComputeLinear(phase, kTableSize, sawTable[5].get(), true);
   else
-    *saw = rs.sampleComputeLinear(phase, kTableSize, sineTable.get(), true) * 0.7f;
+    *saw = rs.sampleComputeLinear(phase, kTableSize, sineTable, true) * 0.7f;
 
   const int k = static_cast<int>(phase);
   const int steps = (k - lastIndex) & (kTableSize - 1);

@@ -37,7 +37,7 @@ class CVCO {
   double phase;                                   // 0 <= phase < 1024
   float sampleRate;                               // stored only
   std::unique_ptr<float[]> sawTable[kSawTables];  // band-limited ramps of 128 ... 4 points
-  std::unique_ptr<float[]> sineTable;             // sin(2*pi*i/1024)
+  const float* sineTable;                         // sin(2*pi*i/1024), shared
   std::unique_ptr<unsigned char[]> pulseMask;     // non-zero = high
   std::unique_ptr<CResampling> resampler[3];      // 31, 15 and 7 taps
   [[no_unique_address]] LogMember log;            // "VCO.log", KestrinAU build only

@@ -11,6 +11,7 @@
 #include "CVCA.h"
 #include "CVCF.h"
 #include "CVCO.h"
+#include "ToneTables.h"
 
 namespace {
 
@@ -30,15 +31,20 @@ constexpr ResonatorSetting kResonatorSetting[10] = {
     {2180.0f, 18000.0f, 0.6875f},
 };
 
+// Resonator wiring: the resonator that each of the voice's resonator flags
+// switches in, and the flag positions of the three groups. Groups A and B feed
+// the direct path; group C goes where the voice's group-C switches send it.
+constexpr int kResonatorAt[10] = {1, 4, 6, 0, 5, 3, 2, 7, 8, 9};
+struct ResonatorGroup {
+  int first;
+  int end;
+};
+constexpr ResonatorGroup kGroupA = {0, 2};
+constexpr ResonatorGroup kGroupB = {2, 5};
+constexpr ResonatorGroup kGroupC = {5, 10};
+
 // Pulse-mask segment sets (step 64) switched in by the voice's segment flags.
 constexpr int kPulseSegment[5][2] = {{3, 7}, {1, 7}, {0, 0}, {0, 32}, {8, 15}};
-
-constexpr const char* kVoiceNames[KestrinXtproc::kNumVoices] = {
-    "Bassoon",  "EnglHorn", "Oboe",     "Clarinet", "Flute",    "Tuba",    "Trombone", "FrchHorn",
-    "Trumpet",  "Cello",    "Violin",   "Bass",     "Piano",    "Banjo",   "FuzGtr1",  "BuzBassn",
-    "Sax",      "SpaceRd",  "Telstar",  "SngWhstl", "Noze",     "Pulsar",  "ComicWow", "MutTrump",
-    "SteelGtr", "Harpsich", "SpaceBas", "SteelDrm", "CntryGtr", "FuzGtr2",
-};
 
 constexpr double kSmoothing = 0.0010000000474974513;  // 0.001f as double
 
@@ -126,8 +132,7 @@ void KestrinXtproc::initProcess() {
   eventHead = 0;
   eventCount = 0;
 
-  for (int i = 0; i < 1024; ++i)
-    sineTable[i] = static_cast<float>(std::sin(i * 6.2831853071796 * 0.0009765625));
+  sineTable = tone::sineTable();
 
   wowBrillianceEffect = 0.0f;
   bendEffect = 0.0f;
@@ -205,16 +210,9 @@ void KestrinXtproc::setSAMPLERATEparams(float sr) {
 
   // Notes 0..127 by repeated multiplication from note 0; the notes the bend
   // targets reach beyond either end continue the same series.
-  double f = 8.175798915636872;
-  for (int n = 0; n <= 127 + kNoteTableHigh; ++n) {
+  tone::forEachNoteFrequency<double>(-kNoteTableLow, 127 + kNoteTableHigh, [this](int n, double f) {
     noteIncrement[n + kNoteTableLow] = f * incrementPerHz;
-    f = f * 1.059463094359;
-  }
-  f = 8.175798915636872;
-  for (int n = -1; n >= -kNoteTableLow; --n) {
-    f = f / 1.059463094359;
-    noteIncrement[n + kNoteTableLow] = f * incrementPerHz;
-  }
+  });
 }
 
 double KestrinXtproc::noteInc(int note) const {
@@ -226,8 +224,8 @@ double KestrinXtproc::noteInc(int note) const {
 }
 
 const char* KestrinXtproc::voiceName(int v) {
-  if (v < 0 || v >= kNumVoices) return "";
-  return kVoiceNames[v];
+  const KestrinPreset* preset = kestrinPreset(v);
+  return preset != nullptr ? preset->name : "";
 }
 
 // ---------------------------------------------------------------------------
@@ -385,8 +383,8 @@ void KestrinXtproc::allNoteOff() {
 // Performance controls
 
 void KestrinXtproc::setMainLevel() {
-  const float l = loudness * levelSquared * expressionSquared;
-  mainLevel = l * (1.0f + volumeEffect) * presetGain / 1.5f;
+  const float l = voice.loudness * levelSquared * expressionSquared;
+  mainLevel = l * (1.0f + volumeEffect) * voice.presetGain / 1.5f;
 }
 
 void KestrinXtproc::setLevel(float v) {
@@ -428,7 +426,7 @@ void KestrinXtproc::updateLfoTiming() {
     lfo->SetInitialDly(0.0f);
     lfo->SetRate(0.65f * lfoPeriod);
   } else {
-    lfo->SetInitialDly(lfoDelay);
+    lfo->SetInitialDly(voice.lfoDelay);
     lfo->SetRate(lfoPeriod);
   }
 }
@@ -445,11 +443,11 @@ void KestrinXtproc::setRepeatSw(int on) {
 }
 
 void KestrinXtproc::updateKeyTrackFactor() {
-  keyTrackFactor = (512.0f * keyTrackAmount) / (rateRatio * 1024.0f);
+  keyTrackFactor = (512.0f * voice.keyTrackAmount) / (rateRatio * 1024.0f);
 }
 
 void KestrinXtproc::updateOctaveFactor() {
-  const int k = value2ivalue(0, 6, octaveRegister);
+  const int k = value2ivalue(0, 6, voice.octaveRegister);
   octaveFactor = transposeFactor * static_cast<float>(1 << k) * 0.0625f;
   changed = true;
   snapPitch = true;
@@ -489,8 +487,8 @@ void KestrinXtproc::setPitchBendEffectSw(int on) {
 
 void KestrinXtproc::updateWowBias() {
   if (wowEffectSw) {
-    wowBias = (1.0f - resonance) * 0.7f;
-    if (wowBias + static_cast<double>(resonance) > 0.800000011920929) wowBias = 0.0;
+    wowBias = (1.0f - voice.resonance) * 0.7f;
+    if (wowBias + static_cast<double>(voice.resonance) > 0.800000011920929) wowBias = 0.0;
   } else {
     wowBias = 0.0;
   }
@@ -594,7 +592,7 @@ void KestrinXtproc::envelopeReset() {
 void KestrinXtproc::setWaveform() {
   vco->resetPulseWaveform();
   for (int i = 0; i < 5; ++i)
-    if (pulseSegment[i]) vco->setPulseWaveform(64, kPulseSegment[i][0], kPulseSegment[i][1]);
+    if (voice.pulseSegment[i]) vco->setPulseWaveform(64, kPulseSegment[i][0], kPulseSegment[i][1]);
 }
 
 void KestrinXtproc::KestrinXtpresetCommon() {
@@ -602,112 +600,20 @@ void KestrinXtproc::KestrinXtpresetCommon() {
 }
 
 void KestrinXtproc::loadPreset(int v) {
-  switch (v) {
-    case 0:
-      KestrinXtpreset00();
-      break;
-    case 1:
-      KestrinXtpreset01();
-      break;
-    case 2:
-      KestrinXtpreset02();
-      break;
-    case 3:
-      KestrinXtpreset03();
-      break;
-    case 4:
-      KestrinXtpreset04();
-      break;
-    case 5:
-      KestrinXtpreset05();
-      break;
-    case 6:
-      KestrinXtpreset06();
-      break;
-    case 7:
-      KestrinXtpreset07();
-      break;
-    case 8:
-      KestrinXtpreset08();
-      break;
-    case 9:
-      KestrinXtpreset09();
-      break;
-    case 10:
-      KestrinXtpreset10();
-      break;
-    case 11:
-      KestrinXtpreset11();
-      break;
-    case 12:
-      KestrinXtpreset12();
-      break;
-    case 13:
-      KestrinXtpreset13();
-      break;
-    case 14:
-      KestrinXtpreset14();
-      break;
-    case 15:
-      KestrinXtpreset15();
-      break;
-    case 16:
-      KestrinXtpreset16();
-      break;
-    case 17:
-      KestrinXtpreset17();
-      break;
-    case 18:
-      KestrinXtpreset18();
-      break;
-    case 19:
-      KestrinXtpreset19();
-      break;
-    case 20:
-      KestrinXtpreset20();
-      break;
-    case 21:
-      KestrinXtpreset21();
-      break;
-    case 22:
-      KestrinXtpreset22();
-      break;
-    case 23:
-      KestrinXtpreset23();
-      break;
-    case 24:
-      KestrinXtpreset24();
-      break;
-    case 25:
-      KestrinXtpreset25();
-      break;
-    case 26:
-      KestrinXtpreset26();
-      break;
-    case 27:
-      KestrinXtpreset27();
-      break;
-    case 28:
-      KestrinXtpreset28();
-      break;
-    case 29:
-      KestrinXtpreset29();
-      break;
-    default:
-      break;  // no such voice: the previous values stay
-  }
+  // No such voice: the previous values stay.
+  if (const KestrinPreset* preset = kestrinPreset(v)) voice = preset->voice;
 }
 
 void KestrinXtproc::setVoice(int v) {
   const bool differs = (v != static_cast<int>(currentVoice));
   auto applyEnvelopeTimes = [this] {
-    adsrEnv->setAttack(adsrAttack);
-    adsrEnv->setDecay(adsrDecay);
-    adsrEnv->setSustain(adsrSustain);
-    adsrEnv->setRelease(adsrRelease);
-    adsrEnv->setSR(adsrSR);
-    arEnv->setAttack(arAttack);
-    arEnv->setRelease(arRelease);
+    adsrEnv->setAttack(voice.adsrAttack);
+    adsrEnv->setDecay(voice.adsrDecay);
+    adsrEnv->setSustain(voice.adsrSustain);
+    adsrEnv->setRelease(voice.adsrRelease);
+    adsrEnv->setSR(voice.adsrSR);
+    arEnv->setAttack(voice.arAttack);
+    arEnv->setRelease(voice.arRelease);
   };
 
   if constexpr (kBuildVariant == BuildVariant::KestrinVst) {
@@ -787,7 +693,7 @@ void KestrinXtproc::doProcess(float* out0, float* out1, int n, int replacing) {
 
     // 3. LFO: vibrato, cutoff modulation and (in repeat mode) the
     // period-end retrigger of the ADSR envelope.
-    const float depth = vibratoEffectSw ? vibratoEffect : lfoDepth;
+    const float depth = vibratoEffectSw ? vibratoEffect : voice.lfoDepth;
     double lfoOut;
     if (repeatSw) {
       lfoOut = lfo->LFO(1, &renderRetrigger) * depth;
@@ -838,7 +744,7 @@ void KestrinXtproc::doProcess(float* out0, float* out1, int n, int replacing) {
     int gi = static_cast<int>(growlPhase);
     if (gi < 0 || gi > 1023) gi = 0;
     const double growlAmount =
-        growlEffectSw ? growlDepth + growlEffect : static_cast<double>(growlDepth);
+        growlEffectSw ? voice.growlDepth + growlEffect : static_cast<double>(voice.growlDepth);
     const float g = static_cast<float>(growlAmount * sineTable[gi]);
 
     // 5.5 Envelopes.
@@ -846,54 +752,50 @@ void KestrinXtproc::doProcess(float* out0, float* out1, int n, int replacing) {
     filterEnvSum = 0.0f;
     const float ar = arEnv->AR_EG(renderGate, sustain);
     const float adsr = adsrEnv->ADSR_EG(renderGate, renderRetrigger, sustain);
-    if (adsrToFilter) filterEnvSum += adsr;
-    if (arToFilter) filterEnvSum += ar;
-    if (adsrToAmp) ampEnvSum += adsr;
-    if (arToAmp) ampEnvSum += ar;
+    if (voice.adsrToFilter) filterEnvSum += adsr;
+    if (voice.arToFilter) filterEnvSum += ar;
+    if (voice.adsrToAmp) ampEnvSum += adsr;
+    if (voice.arToAmp) ampEnvSum += ar;
 
     // 5.6 Cutoff multiplier.
-    const float fe = (keyTrack + 1.0f) * filterEnvAmount * filterEnvSum;
-    float m = 0.2f + cutoffOffset + keyTrack + g * fe + fe;
-    if (lfoToCutoff) m = m + static_cast<float>(lfoOut * 3.0);
+    const float fe = (keyTrack + 1.0f) * voice.filterEnvAmount * filterEnvSum;
+    float m = 0.2f + voice.cutoffOffset + keyTrack + g * fe + fe;
+    if (voice.lfoToCutoff) m = m + static_cast<float>(lfoOut * 3.0);
     filterEnvSum = m;
 
     // 5.7 Pitch with vibrato, smaller while gliding.
     double vib = 0.0;
-    if (lfoToPitch) vib = f * 0.06 / (10.0 * std::fabs(diff) + 1.0) * lfoOut;
+    if (voice.lfoToPitch) vib = f * 0.06 / (10.0 * std::fabs(diff) + 1.0) * lfoOut;
     const double increment = f + vib;
 
     // 5.8 Oscillator.
     float saw = 0.0f;
     float pulse = 0.0f;
-    vco->VCO_Saw_Pulse(increment, adsr, pulseWidthFromEnvelope, &saw, &pulse);
+    vco->VCO_Saw_Pulse(increment, adsr, voice.pulseWidthFromEnvelope, &saw, &pulse);
 
     // 5.9 Sources.
-    const float h = pulse * pulseToHighPass + saw * sawToHighPass;
-    const float r = pulse * pulseToResonators;
+    const float h = pulse * voice.pulseToHighPass + saw * voice.sawToHighPass;
+    const float r = pulse * voice.pulseToResonators;
 
     // 5.10 High-pass bank.
     float hp = 0.0f;
     for (int i = 0; i < 4; ++i)
-      if (highPassOn[i]) hp = hp + highPass[i]->HP_filter(h) * highPassGain[i];
+      if (voice.highPassOn[i]) hp = hp + highPass[i]->HP_filter(h) * highPassGain[i];
 
     // 5.11 Resonator groups.
-    float a = 0.0f;
-    if (resonatorOn[0]) a += resonator[1]->Resonator(r);
-    if (resonatorOn[1]) a += resonator[4]->Resonator(r);
-    float b = 0.0f;
-    if (resonatorOn[2]) b += resonator[6]->Resonator(r);
-    if (resonatorOn[3]) b += resonator[0]->Resonator(r);
-    if (resonatorOn[4]) b += resonator[5]->Resonator(r);
-    float c = 0.0f;
-    if (resonatorOn[5]) c += resonator[3]->Resonator(r);
-    if (resonatorOn[6]) c += resonator[2]->Resonator(r);
-    if (resonatorOn[7]) c += resonator[7]->Resonator(r);
-    if (resonatorOn[8]) c += resonator[8]->Resonator(r);
-    if (resonatorOn[9]) c += resonator[9]->Resonator(r);
+    auto group = [&](const ResonatorGroup& wiring) {
+      float sum = 0.0f;
+      for (int i = wiring.first; i < wiring.end; ++i)
+        if (voice.resonatorOn[i]) sum += resonator[kResonatorAt[i]]->Resonator(r);
+      return sum;
+    };
+    const float a = group(kGroupA);
+    const float b = group(kGroupB);
+    const float c = group(kGroupC);
 
     // 5.12 Paths.
-    const float direct = (b + a + (groupCDirect ? c : 0.0f)) * directGain;
-    const float filterIn = (hp + (groupCToFilter ? c : 0.0f)) * filterInputGain;
+    const float direct = (b + a + (voice.groupCDirect ? c : 0.0f)) * voice.directGain;
+    const float filterIn = (hp + (voice.groupCToFilter ? c : 0.0f)) * voice.filterInputGain;
 
     // 5.13 Cutoff and resonance smoothing.
     smoothToward(cutoffSmoothed, cutoffTarget);
@@ -901,7 +803,7 @@ void KestrinXtproc::doProcess(float* out0, float* out1, int n, int replacing) {
 
     // 5.14 Ladder filter, 5.15 amplifier.
     const float v = vcf->VCF(filterIn, static_cast<float>(cutoffSmoothed) * m,
-                             static_cast<float>(resonanceSmoothed) + resonance);
+                             static_cast<float>(resonanceSmoothed) + voice.resonance);
     const float out = static_cast<float>(
         vca->VCA(direct + v, 0.0, static_cast<float>(levelSmoothed) * ampEnvSum));
 
@@ -917,1639 +819,4 @@ void KestrinXtproc::doProcess(float* out0, float* out1, int n, int replacing) {
     renderRetrigger = false;
     ++renderClock;
   }
-}
-
-// ---------------------------------------------------------------------------
-// Voice presets
-
-// "Bassoon"
-void KestrinXtproc::KestrinXtpreset00() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = false;
-  adsrToFilter = false;
-  octaveRegister = 0.357143f;
-  keyTrackAmount = 0.1442f;
-  lfoDepth = 0.05f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 4.083762f;
-  pulseToResonators = 0.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 0.372768f;
-  resonance = 0.734133f;
-  cutoffOffset = 1.543862f;
-  arAttack = 0.004406f;
-  arRelease = 0.022557f;
-  adsrAttack = 0.1f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 0.25f;
-  adsrRelease = 0.028571f;
-  adsrSR = 0.072727f;
-  loudness = 17.777775f;
-}
-
-// "EnglHorn"
-void KestrinXtproc::KestrinXtpreset01() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = true;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = false;
-  adsrToFilter = false;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.0f;
-  lfoDepth = 0.051697f;
-  lfoDelay = 0.393384f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 93.64964f;
-  directGain = 0.014468f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 0.3024f;
-  resonance = 0.8f;
-  cutoffOffset = 1.88f;
-  arAttack = 0.015853f;
-  arRelease = 0.019461f;
-  adsrAttack = 0.1f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 0.25f;
-  adsrRelease = 0.028571f;
-  adsrSR = 0.072727f;
-  loudness = 17.777775f;
-}
-
-// "Oboe"
-void KestrinXtproc::KestrinXtpreset02() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = false;
-  adsrToFilter = true;
-  octaveRegister = 0.642857f;
-  keyTrackAmount = 0.293643f;
-  lfoDepth = 0.059821f;
-  lfoDelay = 0.462263f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 93.64964f;
-  directGain = 0.008333f;
-  filterInputGain = 0.011344f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 0.206786f;
-  resonance = 0.8249f;
-  cutoffOffset = 4.682482f;
-  arAttack = 0.004406f;
-  arRelease = 0.01694f;
-  adsrAttack = 0.002199f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.271506f;
-  adsrSR = 0.0f;
-  loudness = 23.41241f;
-}
-
-// "Clarinet"
-void KestrinXtproc::KestrinXtpreset03() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = true;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.467319f;
-  lfoDepth = 0.007877f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 3.933837f;
-  pulseToResonators = 136.56468f;
-  directGain = 0.0f;
-  filterInputGain = 0.046132f;
-  growlDepth = 0.0f;
-  presetGain = 0.172873f;
-  filterEnvAmount = 1.050495f;
-  resonance = 0.079156f;
-  cutoffOffset = 1.341305f;
-  arAttack = 0.000984f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.019461f;
-  adsrDecay = 0.022557f;
-  adsrSustain = 0.548604f;
-  adsrRelease = 0.015853f;
-  adsrSR = 0.0f;
-  loudness = 29.075163f;
-}
-
-// "Flute"
-void KestrinXtproc::KestrinXtpreset04() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.642857f;
-  keyTrackAmount = 0.125659f;
-  lfoDepth = 0.087124f;
-  lfoDelay = 0.408376f;
-  sawToHighPass = 16.258047f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 0.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.055556f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 0.133895f;
-  resonance = 0.038722f;
-  cutoffOffset = 0.888889f;
-  arAttack = 0.000984f;
-  arRelease = 0.18f;
-  adsrAttack = 0.047368f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.048813f;
-  adsrSR = 0.0f;
-  loudness = 3.702649f;
-}
-
-// "Tuba"
-void KestrinXtproc::KestrinXtpreset05() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = true;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = false;
-  adsrToFilter = true;
-  octaveRegister = 0.214286f;
-  keyTrackAmount = 0.073704f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 3.298755f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 16.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.035765f;
-  growlDepth = 0.067838f;
-  presetGain = 1.0f;
-  filterEnvAmount = 4.0f;
-  resonance = 0.012137f;
-  cutoffOffset = 0.00249f;
-  arAttack = 0.007751f;
-  arRelease = 0.127701f;
-  adsrAttack = 0.092374f;
-  adsrDecay = 0.067047f;
-  adsrSustain = 0.603469f;
-  adsrRelease = 0.046637f;
-  adsrSR = 0.0f;
-  loudness = 10.662276f;
-}
-
-// "Trombone"
-void KestrinXtproc::KestrinXtpreset06() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = false;
-  adsrToFilter = true;
-  octaveRegister = 0.357143f;
-  keyTrackAmount = 0.433634f;
-  lfoDepth = 0.178154f;
-  lfoDelay = 0.18843f;
-  sawToHighPass = 3.92f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 16.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.030008f;
-  if constexpr (kBuildVariant == BuildVariant::KestrinVst)
-    growlDepth = 0.058471f;
-  else
-    growlDepth = 0.066176f;
-  presetGain = 1.0f;
-  filterEnvAmount = 1.892369f;
-  resonance = 0.178154f;
-  cutoffOffset = 0.142439f;
-  arAttack = 0.005455f;
-  arRelease = 0.015853f;
-  adsrAttack = 0.018137f;
-  adsrDecay = 0.092374f;
-  adsrSustain = 0.35124f;
-  adsrRelease = 0.014137f;
-  adsrSR = 0.0f;
-  loudness = 15.800519f;
-}
-
-// "FrchHorn"
-void KestrinXtproc::KestrinXtpreset07() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = true;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.111111f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 6.287734f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 0.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 0.569619f;
-  resonance = 0.35124f;
-  cutoffOffset = 0.261488f;
-  arAttack = 0.06f;
-  arRelease = 0.01314f;
-  adsrAttack = 0.103493f;
-  adsrDecay = 0.356409f;
-  adsrSustain = 0.66275f;
-  adsrRelease = 0.019461f;
-  adsrSR = 0.0f;
-  loudness = 10.784351f;
-}
-
-// "Trumpet"
-void KestrinXtproc::KestrinXtpreset08() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.204188f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 8.888887f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 16.0f;
-  directGain = 0.000097f;
-  filterInputGain = 0.018876f;
-  if constexpr (kBuildVariant == BuildVariant::KestrinVst)
-    growlDepth = 0.052607f;
-  else
-    growlDepth = 0.067374f;
-  presetGain = 0.467948f;
-  filterEnvAmount = 3.791674f;
-  if constexpr (kBuildVariant == BuildVariant::KestrinVst)
-    resonance = 0.233974f;
-  else
-    resonance = 0.00652f;
-  if constexpr (kBuildVariant == BuildVariant::KestrinVst)
-    cutoffOffset = 1.371693f;
-  else
-    cutoffOffset = 1.714459f;
-  arAttack = 0.0001f;
-  arRelease = 0.0001f;
-  adsrAttack = 0.019461f;
-  adsrDecay = 0.033692f;
-  adsrSustain = 0.616547f;
-  adsrRelease = 0.033692f;
-  adsrSR = 0.0f;
-  loudness = 26.844013f;
-}
-
-// "Cello"
-void KestrinXtproc::KestrinXtpreset09() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = true;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = true;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = true;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = true;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = true;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = true;
-  adsrToAmp = true;
-  adsrToFilter = false;
-  octaveRegister = 0.357143f;
-  keyTrackAmount = 0.269609f;
-  lfoDepth = 0.123184f;
-  lfoDelay = 0.30794f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 18.725258f;
-  pulseToResonators = 79.48627f;
-  directGain = 0.006412f;
-  filterInputGain = 0.018555f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 0.356308f;
-  resonance = 0.043495f;
-  cutoffOffset = 1.153597f;
-  arAttack = 0.005455f;
-  arRelease = 0.18f;
-  adsrAttack = 0.047368f;
-  adsrDecay = 0.16f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.030769f;
-  adsrSR = 0.0f;
-  loudness = 21.229408f;
-}
-
-// "Violin"
-void KestrinXtproc::KestrinXtpreset10() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = true;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = true;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = true;
-  resonatorOn[5] = true;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = true;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = true;
-  adsrToAmp = true;
-  adsrToFilter = false;
-  octaveRegister = 0.642857f;
-  keyTrackAmount = 0.634041f;
-  lfoDepth = 0.171462f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 9.672361f;
-  pulseToResonators = 122.56216f;
-  directGain = 0.010276f;
-  filterInputGain = 0.014809f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 1.124073f;
-  resonance = 0.043495f;
-  cutoffOffset = 4.505329f;
-  arAttack = 0.005455f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.067047f;
-  adsrDecay = 0.8f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.028571f;
-  adsrSR = 0.0f;
-  loudness = 9.245259f;
-}
-
-// "Bass"
-void KestrinXtproc::KestrinXtpreset11() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = true;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.214286f;
-  keyTrackAmount = 0.322939f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 38.4f;
-  directGain = 0.008333f;
-  filterInputGain = 0.005414f;
-  growlDepth = 0.0f;
-  presetGain = 0.833383f;
-  filterEnvAmount = 0.444444f;
-  resonance = 0.111111f;
-  cutoffOffset = 0.44159f;
-  arAttack = 0.06f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.003509f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.4f;
-  adsrSR = 0.533114f;
-  loudness = 9.358956f;
-}
-
-// "Piano"
-void KestrinXtproc::KestrinXtpreset12() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = true;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = true;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.111111f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 71.1111f;
-  directGain = 0.008333f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 2.033873f;
-  resonance = 0.0f;
-  cutoffOffset = 0.753719f;
-  arAttack = 0.06f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.000723f;
-  adsrDecay = 0.600989f;
-  adsrSustain = 0.365804f;
-  adsrRelease = 0.2f;
-  adsrSR = 0.533114f;
-  loudness = 13.359508f;
-}
-
-// "Banjo"
-void KestrinXtproc::KestrinXtpreset13() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = true;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = true;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = true;
-  adsrToAmp = true;
-  adsrToFilter = false;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.167663f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.6f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 17.602543f;
-  pulseToResonators = 15.074375f;
-  directGain = 0.0f;
-  filterInputGain = 0.016691f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 0.712617f;
-  resonance = 0.776975f;
-  cutoffOffset = 0.784674f;
-  arAttack = 0.001176f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.003377f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 0.25f;
-  adsrRelease = 0.030769f;
-  adsrSR = 0.072313f;
-  loudness = 11.373453f;
-}
-
-// "FuzGtr1"
-void KestrinXtproc::KestrinXtpreset14() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = true;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = true;
-  highPassOn[3] = false;
-  resonatorOn[0] = true;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = true;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = true;
-  resonatorOn[7] = true;
-  resonatorOn[8] = true;
-  resonatorOn[9] = true;
-  groupCDirect = true;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = true;
-  adsrToAmp = false;
-  adsrToFilter = false;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.094215f;
-  lfoDepth = 0.15397f;
-  lfoDelay = 0.372768f;
-  sawToHighPass = 3.318597f;
-  pulseToHighPass = 5.286516f;
-  pulseToResonators = 137.19272f;
-  directGain = 0.004443f;
-  filterInputGain = 0.037087f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 0.819911f;
-  resonance = 0.059821f;
-  cutoffOffset = 2.953516f;
-  arAttack = 0.000984f;
-  arRelease = 0.019461f;
-  adsrAttack = 0.003377f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 0.25f;
-  adsrRelease = 0.4f;
-  adsrSR = 0.8f;
-  loudness = 10.57303f;
-}
-
-// "BuzBassn"
-void KestrinXtproc::KestrinXtpreset15() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = true;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = true;
-  resonatorOn[0] = false;
-  resonatorOn[1] = true;
-  resonatorOn[2] = true;
-  resonatorOn[3] = false;
-  resonatorOn[4] = true;
-  resonatorOn[5] = true;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = true;
-  resonatorOn[9] = false;
-  groupCDirect = true;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = true;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.214286f;
-  keyTrackAmount = 0.570654f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 15.539492f;
-  pulseToHighPass = 15.151921f;
-  pulseToResonators = 11.792595f;
-  directGain = 0.013322f;
-  filterInputGain = 0.023402f;
-  growlDepth = 0.0f;
-  presetGain = 0.065372f;
-  filterEnvAmount = 3.153743f;
-  resonance = 0.300445f;
-  cutoffOffset = 4.079395f;
-  arAttack = 0.005455f;
-  arRelease = 0.067047f;
-  adsrAttack = 0.028571f;
-  adsrDecay = 0.069222f;
-  adsrSustain = 0.508468f;
-  adsrRelease = 0.019461f;
-  adsrSR = 0.0f;
-  loudness = 21.944168f;
-}
-
-// "Sax"
-void KestrinXtproc::KestrinXtpreset16() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = true;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = true;
-  highPassOn[0] = true;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = true;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = true;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.416691f;
-  lfoDepth = 0.1294f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 12.527693f;
-  pulseToResonators = 27.942791f;
-  directGain = 0.006461f;
-  filterInputGain = 0.01459f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 0.712617f;
-  resonance = 0.444444f;
-  cutoffOffset = 6.236595f;
-  arAttack = 0.005455f;
-  arRelease = 0.025215f;
-  adsrAttack = 0.01694f;
-  adsrDecay = 1.298758f;
-  adsrSustain = 0.776975f;
-  adsrRelease = 0.007751f;
-  adsrSR = 0.0f;
-  loudness = 26.844013f;
-}
-
-// "SpaceRd"
-void KestrinXtproc::KestrinXtpreset17() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = true;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = true;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = true;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = true;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.642857f;
-  keyTrackAmount = 0.186384f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 6.193855f;
-  pulseToHighPass = 3.123382f;
-  pulseToResonators = 137.78938f;
-  directGain = 0.016667f;
-  filterInputGain = 0.043802f;
-  growlDepth = 0.0f;
-  presetGain = 0.046537f;
-  filterEnvAmount = 0.745537f;
-  resonance = 0.348729f;
-  cutoffOffset = 1.888587f;
-  arAttack = 0.06f;
-  arRelease = 0.18f;
-  adsrAttack = 0.003846f;
-  adsrDecay = 0.045325f;
-  adsrSustain = 0.264326f;
-  adsrRelease = 0.028203f;
-  adsrSR = 0.0f;
-  loudness = 40.0f;
-}
-
-// "Telstar"
-void KestrinXtproc::KestrinXtpreset18() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = true;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = true;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.264326f;
-  lfoDepth = 0.402303f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 5.392177f;
-  pulseToResonators = 0.0f;
-  directGain = 0.016667f;
-  filterInputGain = 0.014456f;
-  growlDepth = 0.0f;
-  presetGain = 1.141308f;
-  filterEnvAmount = 4.0f;
-  resonance = 0.718188f;
-  cutoffOffset = 0.478568f;
-  arAttack = 0.06f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.003194f;
-  adsrDecay = 0.312438f;
-  adsrSustain = 0.473092f;
-  adsrRelease = 0.548167f;
-  adsrSR = 0.842463f;
-  loudness = 12.01778f;
-}
-
-// "SngWhstl"
-void KestrinXtproc::KestrinXtpreset19() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = true;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = true;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = false;
-  octaveRegister = 0.642857f;
-  keyTrackAmount = 0.421232f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 3.36f;
-  pulseToResonators = 16.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 0.712617f;
-  resonance = 0.6f;
-  cutoffOffset = 0.077443f;
-  arAttack = 0.06f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.047368f;
-  adsrDecay = 0.342857f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.031239f;
-  adsrSR = 0.0f;
-  loudness = 5.176005f;
-}
-
-// "Noze"
-void KestrinXtproc::KestrinXtpreset20() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = true;
-  pulseSegment[3] = false;
-  pulseSegment[4] = true;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = true;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = true;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.357143f;
-  keyTrackAmount = 0.464849f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 6.193855f;
-  pulseToHighPass = 3.727685f;
-  pulseToResonators = 101.44651f;
-  directGain = 0.009143f;
-  filterInputGain = 0.03858f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 2.106699f;
-  resonance = 0.530735f;
-  cutoffOffset = 0.779666f;
-  arAttack = 0.005455f;
-  arRelease = 0.019461f;
-  adsrAttack = 0.045325f;
-  adsrDecay = 0.077543f;
-  adsrSustain = 0.082329f;
-  adsrRelease = 0.08f;
-  adsrSR = 0.0f;
-  loudness = 18.923687f;
-}
-
-// "Pulsar"
-void KestrinXtproc::KestrinXtpreset21() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = true;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = true;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = true;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.266557f;
-  lfoDepth = 1.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 1.50455f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 81.35493f;
-  directGain = 0.010276f;
-  filterInputGain = 0.012999f;
-  growlDepth = 0.0f;
-  presetGain = 1.311718f;
-  filterEnvAmount = 4.0f;
-  resonance = 0.333988f;
-  cutoffOffset = 0.00249f;
-  arAttack = 0.031239f;
-  arRelease = 0.731709f;
-  adsrAttack = 0.065472f;
-  adsrDecay = 0.8f;
-  adsrSustain = 0.965025f;
-  adsrRelease = 0.645979f;
-  adsrSR = 0.0f;
-  loudness = 7.455369f;
-}
-
-// "ComicWow"
-void KestrinXtproc::KestrinXtpreset22() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = true;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = false;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.167663f;
-  lfoDepth = 0.05f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 6.458788f;
-  pulseToResonators = 0.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.040103f;
-  growlDepth = 0.0f;
-  presetGain = 0.33186f;
-  filterEnvAmount = 2.684401f;
-  resonance = 0.721862f;
-  cutoffOffset = 0.0f;
-  arAttack = 0.005455f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.087091f;
-  adsrDecay = 0.393484f;
-  adsrSustain = 0.01557f;
-  adsrRelease = 0.028571f;
-  adsrSR = 0.0f;
-  loudness = 9.245259f;
-}
-
-// "MutTrump"
-void KestrinXtproc::KestrinXtpreset23() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = true;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.264326f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 7.316087f;
-  pulseToResonators = 30.597778f;
-  directGain = 0.008333f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.037387f;
-  presetGain = 1.0f;
-  filterEnvAmount = 4.0f;
-  resonance = 0.204188f;
-  cutoffOffset = 3.077816f;
-  arAttack = 0.005455f;
-  arRelease = 0.019461f;
-  adsrAttack = 0.048466f;
-  adsrDecay = 0.256692f;
-  adsrSustain = 0.473092f;
-  adsrRelease = 0.044444f;
-  adsrSR = 0.0f;
-  loudness = 14.049603f;
-}
-
-// "SteelGtr"
-void KestrinXtproc::KestrinXtpreset24() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = false;
-  pulseSegment[1] = true;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = true;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = true;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.709897f;
-  lfoDepth = 0.178154f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 61.875824f;
-  directGain = 0.001852f;
-  filterInputGain = 0.024691f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 4.0f;
-  resonance = 0.0f;
-  cutoffOffset = 2.671901f;
-  arAttack = 0.000474f;
-  arRelease = 0.132404f;
-  adsrAttack = 0.000674f;
-  adsrDecay = 1.17072f;
-  adsrSustain = 0.0f;
-  adsrRelease = 0.833483f;
-  adsrSR = 2.0f;
-  loudness = 7.455369f;
-}
-
-// "Harpsich"
-void KestrinXtproc::KestrinXtpreset25() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = true;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = true;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 1.0f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 20.0f;
-  pulseToResonators = 30.877237f;
-  directGain = 0.016667f;
-  filterInputGain = 0.02315f;
-  growlDepth = 0.0f;
-  presetGain = 0.30794f;
-  filterEnvAmount = 3.357857f;
-  resonance = 0.0f;
-  cutoffOffset = 8.0f;
-  arAttack = 0.000984f;
-  arRelease = 0.045325f;
-  adsrAttack = 0.003846f;
-  adsrDecay = 0.055656f;
-  adsrSustain = 1.0f;
-  adsrRelease = 0.099707f;
-  adsrSR = 0.194916f;
-  loudness = 5.767985f;
-}
-
-// "SpaceBas"
-void KestrinXtproc::KestrinXtpreset26() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = true;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = true;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = true;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.214286f;
-  keyTrackAmount = 0.640162f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 0.0f;
-  pulseToResonators = 87.77667f;
-  directGain = 0.016667f;
-  filterInputGain = 0.029485f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 2.495812f;
-  resonance = 0.233974f;
-  cutoffOffset = 1.871791f;
-  arAttack = 0.06f;
-  arRelease = 0.064279f;
-  adsrAttack = 0.003377f;
-  adsrDecay = 0.222322f;
-  adsrSustain = 0.25f;
-  adsrRelease = 0.028571f;
-  adsrSR = 0.060916f;
-  loudness = 9.358956f;
-}
-
-// "SteelDrm"
-void KestrinXtproc::KestrinXtpreset27() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = false;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = true;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = false;
-  highPassOn[2] = true;
-  highPassOn[3] = true;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = true;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = false;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = false;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.5f;
-  keyTrackAmount = 0.28844f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.000277f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 3.36f;
-  pulseToResonators = 16.0f;
-  directGain = 0.008333f;
-  filterInputGain = 0.027778f;
-  growlDepth = 0.0f;
-  presetGain = 1.0f;
-  filterEnvAmount = 1.574195f;
-  resonance = 0.331164f;
-  cutoffOffset = 0.537982f;
-  arAttack = 0.000723f;
-  arRelease = 0.053438f;
-  adsrAttack = 0.000995f;
-  adsrDecay = 0.126316f;
-  adsrSustain = 0.25f;
-  adsrRelease = 0.4f;
-  adsrSR = 0.037295f;
-  loudness = 11.74573f;
-}
-
-// "CntryGtr"
-void KestrinXtproc::KestrinXtpreset28() {
-  lfoToPitch = false;
-  lfoToCutoff = true;
-  pulseSegment[0] = true;
-  pulseSegment[1] = false;
-  pulseSegment[2] = false;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = false;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = false;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = false;
-  resonatorOn[5] = false;
-  resonatorOn[6] = false;
-  resonatorOn[7] = true;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = false;
-  groupCToFilter = true;
-  arToAmp = true;
-  arToFilter = false;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.214286f;
-  keyTrackAmount = 0.281018f;
-  lfoDepth = 0.047058f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 17.14909f;
-  pulseToResonators = 5.355791f;
-  directGain = 0.01295f;
-  filterInputGain = 0.045505f;
-  growlDepth = 0.0f;
-  presetGain = 0.147407f;
-  filterEnvAmount = 3.832586f;
-  resonance = 0.082329f;
-  cutoffOffset = 0.58963f;
-  arAttack = 0.000984f;
-  arRelease = 0.18f;
-  adsrAttack = 0.0001f;
-  adsrDecay = 0.393484f;
-  adsrSustain = 0.087124f;
-  adsrRelease = 0.4f;
-  adsrSR = 1.468265f;
-  loudness = 14.049603f;
-}
-
-// "FuzGtr2"
-void KestrinXtproc::KestrinXtpreset29() {
-  lfoToPitch = true;
-  lfoToCutoff = false;
-  pulseSegment[0] = true;
-  pulseSegment[1] = true;
-  pulseSegment[2] = true;
-  pulseSegment[3] = false;
-  pulseSegment[4] = false;
-  pulseWidthFromEnvelope = true;
-  highPassOn[0] = false;
-  highPassOn[1] = true;
-  highPassOn[2] = false;
-  highPassOn[3] = false;
-  resonatorOn[0] = false;
-  resonatorOn[1] = true;
-  resonatorOn[2] = false;
-  resonatorOn[3] = false;
-  resonatorOn[4] = true;
-  resonatorOn[5] = true;
-  resonatorOn[6] = false;
-  resonatorOn[7] = false;
-  resonatorOn[8] = false;
-  resonatorOn[9] = true;
-  groupCDirect = true;
-  groupCToFilter = true;
-  arToAmp = true;
-  arToFilter = true;
-  adsrToAmp = true;
-  adsrToFilter = true;
-  octaveRegister = 0.357143f;
-  keyTrackAmount = 1.0f;
-  lfoDepth = 0.0f;
-  lfoDelay = 0.0f;
-  sawToHighPass = 0.0f;
-  pulseToHighPass = 16.518408f;
-  pulseToResonators = 29.821478f;
-  directGain = 0.002403f;
-  filterInputGain = 0.006173f;
-  growlDepth = 0.0f;
-  presetGain = 0.16f;
-  filterEnvAmount = 3.107898f;
-  resonance = 0.135703f;
-  cutoffOffset = 8.0f;
-  arAttack = 0.005455f;
-  arRelease = 0.026403f;
-  adsrAttack = 0.003846f;
-  adsrDecay = 0.16f;
-  adsrSustain = 0.694444f;
-  adsrRelease = 0.081476f;
-  adsrSR = 0.8f;
-  loudness = 21.229408f;
 }

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "KestrinVoice.h"
+
 class CHPFilter;
 class CResonator;
 class CVCF;
@@ -145,37 +147,8 @@ class KestrinXtproc {
   void updateKeyTrackFactor();
   void updateLfoTiming();
   void KestrinXtpresetCommon();
+  // Copies voice v's preset into the voice record; any other number keeps it.
   void loadPreset(int v);
-  void KestrinXtpreset00();
-  void KestrinXtpreset01();
-  void KestrinXtpreset02();
-  void KestrinXtpreset03();
-  void KestrinXtpreset04();
-  void KestrinXtpreset05();
-  void KestrinXtpreset06();
-  void KestrinXtpreset07();
-  void KestrinXtpreset08();
-  void KestrinXtpreset09();
-  void KestrinXtpreset10();
-  void KestrinXtpreset11();
-  void KestrinXtpreset12();
-  void KestrinXtpreset13();
-  void KestrinXtpreset14();
-  void KestrinXtpreset15();
-  void KestrinXtpreset16();
-  void KestrinXtpreset17();
-  void KestrinXtpreset18();
-  void KestrinXtpreset19();
-  void KestrinXtpreset20();
-  void KestrinXtpreset21();
-  void KestrinXtpreset22();
-  void KestrinXtpreset23();
-  void KestrinXtpreset24();
-  void KestrinXtpreset25();
-  void KestrinXtpreset26();
-  void KestrinXtpreset27();
-  void KestrinXtpreset28();
-  void KestrinXtpreset29();
 
   double noteInc(int note) const;
 
@@ -210,42 +183,10 @@ class KestrinXtproc {
   int notePriority = 0;
   int retriggerOnChange = 0;
 
-  // Voice record.
-  float octaveRegister = 0.0f;
+  // Voice record: the selected voice's preset, the key-follow factor derived
+  // from it and the high-pass output gains, the same for every voice.
+  KestrinVoice voice{};
   float keyTrackFactor = 0.0f;
-  float keyTrackAmount = 0.0f;
-  bool lfoToPitch = false;
-  bool lfoToCutoff = false;
-  float lfoDepth = 0.0f;
-  float lfoDelay = 0.0f;
-  float sawToHighPass = 0.0f;
-  float pulseToHighPass = 0.0f;
-  float pulseToResonators = 0.0f;
-  bool pulseSegment[5] = {};
-  bool pulseWidthFromEnvelope = false;
-  bool highPassOn[4] = {};
-  bool resonatorOn[10] = {};
-  bool groupCDirect = false;
-  bool groupCToFilter = false;
-  float directGain = 0.0f;
-  float filterInputGain = 0.0f;
-  float growlDepth = 0.0f;
-  float presetGain = 0.0f;
-  float filterEnvAmount = 0.0f;
-  float resonance = 0.0f;
-  float cutoffOffset = 0.0f;
-  bool arToAmp = false;
-  bool arToFilter = false;
-  bool adsrToAmp = false;
-  bool adsrToFilter = false;
-  float arAttack = 0.0f;
-  float arRelease = 0.0f;
-  float adsrAttack = 0.0f;
-  float adsrDecay = 0.0f;
-  float adsrSustain = 0.0f;
-  float adsrRelease = 0.0f;
-  float adsrSR = 0.0f;
-  float loudness = 0.0f;
   float highPassGain[4] = {};
 
   // Render state.
@@ -313,5 +254,5 @@ class KestrinXtproc {
   float octaveFactor = 1.0f;
   float snapLevel = 0.0f;
   double bendSum = 0.0;
-  float sineTable[1024] = {};
+  const float* sineTable = nullptr;  // the shared 1024-point sine
 };

@@ -6,6 +6,8 @@
 
 #include "EventQueue.h"
 #include "KestrinXtproc.h"
+#include "MidiEvents.h"
+#include "MonoSynthParameters.h"
 #include "ParameterSlots.h"
 
 namespace {
@@ -13,28 +15,9 @@ namespace {
 // Parameter texts reach the host with at most 8 characters.
 constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
 
-constexpr const char* kParamNames[MonoSynthPlugin::kNumParams] = {
-    "Level",    "Express",  "Effect",   "Brillian", "Portamen", "Vibr/Rpt",
-    "BendEff",  "WowEff",   "GrowlEff", "BrillEff", "VolEff",   "VibrEff",
-    "RepeatSw", "PortamSw", "Legato",   "NotePrio", nullptr,    "Voice",
-};
-
 constexpr float kOneOver127 = 1.0f / 127.0f;
-constexpr float kOneOver30 = 1.0f / 30.0f;    // 0.033333335
-constexpr float kBendScale = 0.00012208521f;  // nearest float to 1/8191
+constexpr float kOneOver30 = 1.0f / 30.0f;  // 0.033333335
 constexpr int kKeyVelocity = 100;
-
-bool switchOn(float v) {
-  return v >= 0.5f;
-}
-
-// Position of a three-way parameter: 0 below 0.33, 1 below 0.66, else 2.
-int threeWay(float v) {
-  const double d = v;
-  if (d < 0.33) return 0;
-  if (d < 0.66) return 1;
-  return 2;
-}
 
 // The program whose values setProgram is applying on this thread.
 struct ApplyingProgram {
@@ -43,7 +26,81 @@ struct ApplyingProgram {
 };
 thread_local ApplyingProgram applyingProgram;
 
+using ControllerRow = vst2::Controller<MonoSynthPlugin>;
+using vst2::Conversion;
+
 }  // namespace
+
+// The MIDI controller map (any channel). Mapped parameters reach
+// setParameterAutomated with value / 127; the voice selection, the wheel,
+// the pedals and all-notes-off are handled by their rows.
+
+constinit const ControllerRow MonoSynthPlugin::kControllerRows[] = {
+    {.number = 1,
+     .conversion = Conversion::kOwn,
+     .handle = [](MonoSynthPlugin& p,
+                  int c) { p.engine->setModulationWheel(static_cast<float>(c) * kOneOver127); }},
+    {.number = 5, .parameter = kPortamento},
+    {.number = 7, .parameter = kLevel},
+    {.number = 11, .parameter = kExpression},
+    {.number = 16, .parameter = kOctave},
+    {.number = 17, .parameter = kNotePriority},
+    {.number = 18, .parameter = kRepeatSw},
+    {.number = 20, .parameter = kBendEffect},
+    {.number = 21, .parameter = kWowEffect},
+    {.number = 22, .parameter = kGrowlEffect},
+    {.number = 23, .parameter = kBrillianceEffect},
+    {.number = 24, .parameter = kVolumeEffect},
+    {.number = 25, .parameter = kVibratoEffect},
+    // Bank flag (0 or from 1) and button (1 to 15; others keep the button):
+    // either sends the voice they select through parameter 17.
+    {.number = 26,
+     .conversion = Conversion::kOwn,
+     .handle =
+         [](MonoSynthPlugin& p, int c) {
+           p.bankFlag.store(c > 0 ? 1 : 0, std::memory_order_relaxed);
+           p.sendSelectedVoice();
+         }},
+    {.number = 27,
+     .conversion = Conversion::kOwn,
+     .handle =
+         [](MonoSynthPlugin& p, int c) {
+           if (c >= 1 && c <= 15)
+             p.buttonIndex.store(static_cast<std::uint8_t>(c - 1), std::memory_order_relaxed);
+           p.sendSelectedVoice();
+         }},
+    {.number = 64, .conversion = Conversion::kOwn, .handle = &MonoSynthPlugin::sustainController},
+    {.number = 65, .parameter = kPortamentoSw},
+    {.number = 66, .conversion = Conversion::kOwn, .handle = &MonoSynthPlugin::sustainController},
+    {.number = 68, .parameter = kLegato},
+    {.number = 70, .parameter = kEffect},
+    // Voice 1 to 30 directly; 0 and above 30 change nothing.
+    {.number = 71,
+     .conversion = Conversion::kOwn,
+     .handle =
+         [](MonoSynthPlugin& p, int c) {
+           if (c >= 1 && c <= 30)
+             p.setParameterAutomated(kVoice, static_cast<float>(c) * kOneOver30);
+         }},
+    {.number = 74, .parameter = kBrilliance},
+    {.number = 76, .parameter = kVibratoRepeat},
+    {.number = 123, .conversion = Conversion::kOwn, .handle = &MonoSynthPlugin::allNotesController},
+    {.number = 126, .conversion = Conversion::kOwn, .handle = &MonoSynthPlugin::allNotesController},
+};
+
+constinit const vst2::ControllerMap<MonoSynthPlugin> MonoSynthPlugin::kControllers{kControllerRows};
+
+void MonoSynthPlugin::sustainController(MonoSynthPlugin& p, int c) {
+  p.engine->setSustain(c > 0);
+}
+
+void MonoSynthPlugin::allNotesController(MonoSynthPlugin& p, int /*c*/) {
+  p.engine->allNoteOff();
+}
+
+void MonoSynthPlugin::sendSelectedVoice() {
+  setParameterAutomated(kVoice, static_cast<float>(selectedVoice() + 1) * kOneOver30);
+}
 
 // The hand-over from the user-interface and automation threads to the audio
 // thread: one change slot per parameter plus one for the sample rate, and a
@@ -140,74 +197,12 @@ float MonoSynthPlugin::getParameter(int32_t index) {
 }
 
 void MonoSynthPlugin::applyEngineParameter(int32_t index, float v) {
-  KestrinXtproc& e = *engine;
   // The engine's continuous controls ignore values that are not finite;
-  // the switches and selectors below give every value a position.
-  switch (index) {
-    case kLevel:
-      e.setLevel(v);
-      break;
-    case kExpression:
-      e.setExpression(v);
-      break;
-    case kEffect:
-      e.setEffectAmount(v);
-      break;
-    case kBrilliance:
-      e.setBrilliance(v);
-      break;
-    case kPortamento:
-      e.setPortamentoRatio(v);
-      break;
-    case kVibratoRepeat: {
-      const float period = 0.12f + 0.6f * (1.0f - 6.0f * v / (5.0f * v + 1.0f));
-      if (period > 0.0f) e.setVibratoRepeatSpeed(period);
-      break;
-    }
-    case kBendEffect:
-      e.setPitchBendEffectSw(switchOn(v) ? 1 : 0);
-      break;
-    case kWowEffect:
-      e.setWowEffectSw(switchOn(v) ? 1 : 0);
-      break;
-    case kGrowlEffect:
-      e.setGrowlEffectSw(switchOn(v) ? 1 : 0);
-      break;
-    case kBrillianceEffect:
-      e.setBrillianceEffectSw(switchOn(v) ? 1 : 0);
-      break;
-    case kVolumeEffect:
-      e.setVolumeEffectSw(switchOn(v) ? 1 : 0);
-      break;
-    case kVibratoEffect:
-      e.setVibratoEffectSw(switchOn(v) ? 1 : 0);
-      break;
-    case kRepeatSw:
-      e.setRepeatSw(switchOn(v) ? 1 : 0);
-      break;
-    case kPortamentoSw:
-      e.setPortamentoSw(switchOn(v) ? 1 : 0);
-      break;
-    case kLegato:
-      e.setLegato(switchOn(v) ? 1 : 0);
-      break;
-    case kNotePriority:
-      e.setNotePriority(threeWay(v));
-      break;
-    case kOctave: {
-      static constexpr float kFactors[3] = {1.0f, 2.0f, 4.0f};
-      e.setOctaveTranspose(kFactors[threeWay(v)]);
-      break;
-    }
-    case kVoice:
-      e.setVoice(voiceFromValue(v));
-      break;
-    case Handover::kSampleRateSlot:
-      e.setSAMPLERATEparams(v);
-      break;
-    default:
-      break;
-  }
+  // the switches and selectors give every value a position.
+  if (index == Handover::kSampleRateSlot)
+    engine->setSAMPLERATEparams(v);
+  else
+    kMonoSynthParameters.apply(index, *engine, v);
 }
 
 void MonoSynthPlugin::applyPendingChanges() {
@@ -284,37 +279,18 @@ bool MonoSynthPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index,
 }
 
 void MonoSynthPlugin::getParameterLabel(int32_t index, char* label) {
-  if (label == nullptr) return;
-  const char* text = index == kNotePriority ? "Note" : index == kOctave ? "Octave" : ".";
-  vst2::copyText(label, text, kParamTextSize);
+  kMonoSynthParameters.label(index, label, kParamTextSize);
 }
 
 void MonoSynthPlugin::getParameterName(int32_t index, char* text) {
-  if (text == nullptr) return;
-  if (index >= 0 && index < kNumParams && kParamNames[index] != nullptr)
-    vst2::copyText(text, kParamNames[index], kParamTextSize);
-  else
-    std::snprintf(text, kParamTextSize, "Param%d", static_cast<int>(index));
+  kMonoSynthParameters.name(index, text, kParamTextSize);
 }
 
 void MonoSynthPlugin::getParameterDisplay(int32_t index, char* text) {
-  if (text == nullptr) return;
-  std::memset(text, 0, kParamTextSize);
-  if (index < 0 || index >= kNumParams) return;
-  const float v = liveValues[index].load(std::memory_order_relaxed);
-  if (index <= kVibratoRepeat) {
-    float2string(v, text, static_cast<int32_t>(kParamTextSize));
-  } else if (index <= kLegato) {
-    vst2::copyText(text, switchOn(v) ? "On" : "Off", kParamTextSize);
-  } else if (index == kNotePriority) {
-    static constexpr const char* kNames[3] = {"Low", "High", "Last"};
-    vst2::copyText(text, kNames[threeWay(v)], kParamTextSize);
-  } else if (index == kOctave) {
-    static constexpr const char* kNames[3] = {"-1", "Normal", "+1"};
-    vst2::copyText(text, kNames[threeWay(v)], kParamTextSize);
-  } else {
+  const bool stored = index >= 0 && index < kNumParams;
+  const float v = stored ? liveValues[index].load(std::memory_order_relaxed) : 0.0f;
+  if (!kMonoSynthParameters.display(index, v, text, kParamTextSize) && index == kVoice)
     vst2::copyText(text, KestrinXtproc::voiceName(selectedVoice()), kParamTextSize);
-  }
 }
 
 void MonoSynthPlugin::setSampleRate(float rate) {
@@ -330,50 +306,42 @@ int32_t MonoSynthPlugin::processEvents(VstEvents* events) {
   if (events == nullptr) return 0;
   if (!engine) return 1;
   applyPendingChanges();
-  for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* event = events->events[i];
-    if (event == nullptr || event->type != kVstMidiType) continue;
-    handleMidi(*reinterpret_cast<const VstMidiEvent*>(event));
-  }
+  for (const vst2::MidiMessage& message : vst2::MidiMessages(events)) handleMidi(message);
   return 1;
 }
 
-void MonoSynthPlugin::handleMidi(const VstMidiEvent& event) {
-  const auto* data = reinterpret_cast<const unsigned char*>(event.midiData);
-  const int status = data[0] & 0xF0;
-  if (status < 0x80 || status >= 0xF0) return;
-  const int d1 = data[1] & 0x7F;
-  const int d2 = data[2] & 0x7F;
-  switch (status) {
-    case 0x90:
+void MonoSynthPlugin::handleMidi(const vst2::MidiMessage& message) {
+  const int d1 = message.data1;
+  const int d2 = message.data2;
+  switch (message.kind()) {
+    case vst2::kMidiNoteOn:
       if (d2 != 0) {
-        engine->noteOn(static_cast<unsigned char>(d1), static_cast<unsigned char>(d2),
-                       event.deltaFrames);
+        engine->noteOn(message.data1, message.data2, message.offset);
         showKey(d1, true);
         break;
       }
       [[fallthrough]];
-    case 0x80:
-      engine->noteOff(static_cast<unsigned char>(d1), event.deltaFrames);
+    case vst2::kMidiNoteOff:
+      engine->noteOff(message.data1, message.offset);
       showKey(d1, false);
       break;
-    case 0xB0:
-      handleController(d1, d2);
+    case vst2::kMidiController:
+      kControllers.apply(*this, d1, d2);
       // The controller may have changed parameters: they take effect
       // before the next event.
       applyPendingChanges();
       break;
-    case 0xC0:
+    case vst2::kMidiProgramChange:
       setProgram(d1);
       applyPendingChanges();
       break;
-    case 0xD0:
+    case vst2::kMidiChannelPressure:
       engine->setAftertouch(static_cast<float>(d1) * kOneOver127);
       break;
-    case 0xE0:
-      engine->setPitchBender(static_cast<float>((d2 - 64) * 128 + d1) * kBendScale);
+    case vst2::kMidiPitchBend:
+      engine->setPitchBender(vst2::pitchBend(message));
       break;
-    default:  // 0xA0, polyphonic pressure
+    case vst2::kMidiPolyPressure:
       break;
   }
 }
@@ -381,82 +349,6 @@ void MonoSynthPlugin::handleMidi(const VstMidiEvent& event) {
 void MonoSynthPlugin::showKey(int note, bool down) {
   if (note >= kKeyDisplayLowNote && note <= kKeyDisplayHighNote)
     setParameterAutomated(kKeyDisplayFirst + (note - kKeyDisplayLowNote), down ? 1.0f : 0.0f);
-}
-
-void MonoSynthPlugin::handleController(int controller, int value) {
-  const float v = static_cast<float>(value) * kOneOver127;
-  auto sendVoice = [this] {
-    setParameterAutomated(kVoice, static_cast<float>(selectedVoice() + 1) * kOneOver30);
-  };
-  switch (controller) {
-    case 1:
-      engine->setModulationWheel(v);
-      break;
-    case 5:
-      setParameterAutomated(kPortamento, v);
-      break;
-    case 7:
-      setParameterAutomated(kLevel, v);
-      break;
-    case 11:
-      setParameterAutomated(kExpression, v);
-      break;
-    case 16:
-      setParameterAutomated(kOctave, v);
-      break;
-    case 17:
-      setParameterAutomated(kNotePriority, v);
-      break;
-    case 18:
-      setParameterAutomated(kRepeatSw, v);
-      break;
-    case 20:
-    case 21:
-    case 22:
-    case 23:
-    case 24:
-    case 25:
-      setParameterAutomated(controller - 14, v);
-      break;
-    case 26:
-      bankFlag.store(value > 0 ? 1 : 0, std::memory_order_relaxed);
-      sendVoice();
-      break;
-    case 27:
-      if (value >= 1 && value <= 15)
-        buttonIndex.store(static_cast<std::uint8_t>(value - 1), std::memory_order_relaxed);
-      sendVoice();
-      break;
-    case 64:
-    case 66:
-      engine->setSustain(value > 0);
-      break;
-    case 65:
-      setParameterAutomated(kPortamentoSw, v);
-      break;
-    case 68:
-      setParameterAutomated(kLegato, v);
-      break;
-    case 70:
-      setParameterAutomated(kEffect, v);
-      break;
-    case 71:
-      if (value >= 1 && value <= 30)
-        setParameterAutomated(kVoice, static_cast<float>(value) * kOneOver30);
-      break;
-    case 74:
-      setParameterAutomated(kBrilliance, v);
-      break;
-    case 76:
-      setParameterAutomated(kVibratoRepeat, v);
-      break;
-    case 123:
-    case 126:
-      engine->allNoteOff();
-      break;
-    default:
-      break;
-  }
 }
 
 bool MonoSynthPlugin::getOutputProperties(int32_t index, VstPinProperties* properties) {

@@ -19,8 +19,12 @@
 
 #include "AudioEffectX.h"
 #include "MonoSynthProgram.h"
+#include "ParameterTable.h"
 
 class KestrinXtproc;
+namespace vst2 {
+struct MidiMessage;
+}
 
 class MonoSynthPlugin : public AudioEffectX {
  public:
@@ -28,7 +32,7 @@ class MonoSynthPlugin : public AudioEffectX {
   static constexpr int kNumParams = MonoSynthProgram::kNumValues;
   static constexpr int32_t kUniqueId = vstFourCC('K', 's', 't', 'x');
 
-  // Parameter indices.
+  // Parameter indices: the rows of the table in MonoSynthParameters.cpp.
   enum Param : int32_t {
     kLevel = 0,
     kExpression = 1,
@@ -101,8 +105,12 @@ class MonoSynthPlugin : public AudioEffectX {
   // Audio thread: applies every posted change to the engine.
   void applyPendingChanges();
   void applyEngineParameter(int32_t index, float value);
-  void handleMidi(const VstMidiEvent& event);
-  void handleController(int controller, int value);
+  void handleMidi(const vst2::MidiMessage& message);
+  // The controller map's own rows.
+  static void sustainController(MonoSynthPlugin& plugin, int value);
+  static void allNotesController(MonoSynthPlugin& plugin, int value);
+  // Sends the voice that the bank flag and button select through parameter 17.
+  void sendSelectedVoice();
   // Shows a played note down or up on the editor's key display, when the
   // display has its key.
   void showKey(int note, bool down);
@@ -119,4 +127,7 @@ class MonoSynthPlugin : public AudioEffectX {
   // Current program, 0 to 127 (program changes arrive on both threads).
   std::atomic<int32_t> currentProgram{0};
   std::unique_ptr<Handover> handover;
+
+  static const vst2::Controller<MonoSynthPlugin> kControllerRows[];
+  static const vst2::ControllerMap<MonoSynthPlugin> kControllers;
 };

@@ -2,10 +2,12 @@
 
 #include <cstring>
 
+#include "MonoSynthParameters.h"
+
 MonoSynthProgram::MonoSynthProgram() {
   std::memset(values, 0, sizeof values);
   std::memset(name, 0, sizeof name);
-  for (int i = 0; i < kNumValues; ++i) values[i] = kDefaults[i];
+  for (int i = 0; i < kNumValues; ++i) values[i] = kMonoSynthParameters.defaultValue(i);
   setName("Init");
 }
 

@@ -5,14 +5,11 @@
 #include <cstring>
 #include <new>
 
+#include "MidiEvents.h"
 #include "NodeList.h"
+#include "ToneTables.h"
 
 namespace {
-
-constexpr double kLowestNoteHz = 8.175798915636872;
-constexpr double kSemitoneRatio = 1.059463094359;
-// 1/8191 as a float: a bend wheel at its top gives exactly +1.
-constexpr float kBendScale = 0.00012208521f;
 
 void zeroFrames(float* buffer, int frames) {
   if (buffer != nullptr) std::memset(buffer, 0, static_cast<std::size_t>(frames) * sizeof(float));
@@ -124,18 +121,10 @@ SynthPart* SynthBase::findPart(uint8_t index) {
 
 void SynthBase::buildNoteTable(float sampleRate) {
   const long double rate = sampleRate;
-  const long double ratio = kSemitoneRatio;
-  // Notes 0 upwards as a running product, then the two notes below 0.
-  long double a = kLowestNoteHz;
-  for (int n = 0; n <= kHighestTableNote; ++n) {
-    noteTable[n - kLowestTableNote] = static_cast<double>(a / rate);
-    a *= ratio;
-  }
-  a = kLowestNoteHz;
-  for (int n = -1; n >= kLowestTableNote; --n) {
-    a /= ratio;
-    noteTable[n - kLowestTableNote] = static_cast<double>(a / rate);
-  }
+  tone::forEachNoteFrequency<long double>(
+      kLowestTableNote, kHighestTableNote, [this, rate](int n, long double hz) {
+        noteTable[n - kLowestTableNote] = static_cast<double>(hz / rate);
+      });
 }
 
 double SynthBase::getNoteFrequency(int note) const {
@@ -161,42 +150,30 @@ void SynthBase::setSampleRate(float rate) {
 
 int32_t SynthBase::processEvents(VstEvents* events) {
   if (events == nullptr) return 0;
-  for (int32_t i = 0; i < events->numEvents; ++i) {
-    const VstEvent* const event = events->events[i];
-    if (event == nullptr || event->type != kVstMidiType) continue;
-    const auto* const midi = reinterpret_cast<const VstMidiEvent*>(event);
-    const auto status = static_cast<uint8_t>(midi->midiData[0]);
-    if (status < 0x80 || status > 0xEF) continue;
-    const auto channel = static_cast<uint8_t>(status & 0x0F);
-    const auto data1 = static_cast<uint8_t>(midi->midiData[1]);
-    const auto data2 = static_cast<uint8_t>(midi->midiData[2]);
-    const int delta = midi->deltaFrames > 0 ? midi->deltaFrames : 0;
-    switch (status & 0xF0) {
-      case 0x80:
-      case 0x90: {
-        const auto note = static_cast<uint8_t>(data1 & 0x7F);
-        const auto velocity = static_cast<uint8_t>(data2 & 0x7F);
-        if ((status & 0xF0) == 0x90 && velocity > 0) {
-          noteOn(channel, note, velocity, delta);
+  for (const vst2::MidiMessage& m : vst2::MidiMessages(events)) {
+    const uint8_t channel = m.channel();
+    switch (m.kind()) {
+      case vst2::kMidiNoteOff:
+      case vst2::kMidiNoteOn:
+        if (m.isNoteOn()) {
+          noteOn(channel, m.data1, m.data2, m.offset);
         } else {
-          noteOff(channel, note, velocity, delta);
+          noteOff(channel, m.data1, m.data2, m.offset);
         }
         break;
-      }
-      case 0xB0:
-        if (data1 == 64) {
+      case vst2::kMidiController:
+        if (m.data1 == 64) {
           for (PartNode* node = partList; node != nullptr; node = node->next) {
             if (node->part != nullptr && node->part->getChannel() == channel) {
-              node->part->setSustain(data2 & 0x7F);
+              node->part->setSustain(m.data2);
             }
           }
-        } else if (data1 >= 123 && data1 <= 127) {
+        } else if (m.data1 >= 123) {
           allNotesOff(channel);
         }
         break;
-      case 0xE0: {
-        const int value = ((data2 & 0x7F) - 64) * 128 + (data1 & 0x7F);
-        const float bend = static_cast<float>(value) * kBendScale;
+      case vst2::kMidiPitchBend: {
+        const float bend = vst2::pitchBend(m);
         for (PartNode* node = partList; node != nullptr; node = node->next) {
           if (node->part != nullptr && node->part->getChannel() == channel) {
             node->part->setPitchBend(bend);

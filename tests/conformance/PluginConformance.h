@@ -88,6 +88,5 @@ std::string pluginTestName(const ::testing::TestParamInfo<PluginFile>& info);
 
 #define QNL_CONFORMANCE_SUITE(Suite)                                                               \
   class Suite : public ::qnl::conformance::PluginConformance {};                                   \
-  GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Suite);                                            \
   INSTANTIATE_TEST_SUITE_P(Plugins, Suite, ::testing::ValuesIn(::qnl::conformance::pluginFiles()), \
                            ::qnl::conformance::pluginTestName)

@@ -116,7 +116,7 @@ TEST_F(CVCOTest, TableChoiceFollowsTheIncrement) {
     const double pos = 100.3 + k.inc;
     const float expect = k.table < 6
                              ? rs.sampleComputeLinear(pos, 1024, vco.sawTable[k.table].get(), true)
-                             : rs.sampleComputeLinear(pos, 1024, vco.sineTable.get(), true) * 0.7f;
+                             : rs.sampleComputeLinear(pos, 1024, vco.sineTable, true) * 0.7f;
     EXPECT_EQ(saw, expect) << k.inc;
   }
 }

@@ -50,25 +50,27 @@ struct KestrinXtprocProbe {
   float wowBrillianceEffect() const { return e.wowBrillianceEffect; }
   int retriggerOnChange() const { return e.retriggerOnChange; }
   float snapLevel() const { return e.snapLevel; }
+  const KestrinVoice& voice() const { return e.voice; }
+  KestrinVoice& voiceRecord() { return e.voice; }
   float octaveFactor() const { return e.octaveFactor; }
   float keyTrackFactor() const { return e.keyTrackFactor; }
-  float resonance() const { return e.resonance; }
-  float loudness() const { return e.loudness; }
-  float presetGain() const { return e.presetGain; }
-  float octaveRegister() const { return e.octaveRegister; }
-  float cutoffOffset() const { return e.cutoffOffset; }
-  float growlDepth() const { return e.growlDepth; }
-  float adsrSR() const { return e.adsrSR; }
-  float adsrSustain() const { return e.adsrSustain; }
-  bool pulseWidthFromEnvelope() const { return e.pulseWidthFromEnvelope; }
-  bool highPassOn(int i) const { return e.highPassOn[i]; }
-  bool resonatorOn(int i) const { return e.resonatorOn[i]; }
-  bool groupCDirect() const { return e.groupCDirect; }
-  bool groupCToFilter() const { return e.groupCToFilter; }
-  bool arToAmp() const { return e.arToAmp; }
-  bool adsrToAmp() const { return e.adsrToAmp; }
-  bool arToFilter() const { return e.arToFilter; }
-  bool adsrToFilter() const { return e.adsrToFilter; }
+  float resonance() const { return e.voice.resonance; }
+  float loudness() const { return e.voice.loudness; }
+  float presetGain() const { return e.voice.presetGain; }
+  float octaveRegister() const { return e.voice.octaveRegister; }
+  float cutoffOffset() const { return e.voice.cutoffOffset; }
+  float growlDepth() const { return e.voice.growlDepth; }
+  float adsrSR() const { return e.voice.adsrSR; }
+  float adsrSustain() const { return e.voice.adsrSustain; }
+  bool pulseWidthFromEnvelope() const { return e.voice.pulseWidthFromEnvelope; }
+  bool highPassOn(int i) const { return e.voice.highPassOn[i]; }
+  bool resonatorOn(int i) const { return e.voice.resonatorOn[i]; }
+  bool groupCDirect() const { return e.voice.groupCDirect; }
+  bool groupCToFilter() const { return e.voice.groupCToFilter; }
+  bool arToAmp() const { return e.voice.arToAmp; }
+  bool adsrToAmp() const { return e.voice.adsrToAmp; }
+  bool arToFilter() const { return e.voice.arToFilter; }
+  bool adsrToFilter() const { return e.voice.adsrToFilter; }
   const unsigned char* pulseMask() const { return e.vco->pulseMask.get(); }
 
   // Render state.

@@ -55,7 +55,6 @@ TEST(DemoMidi, ShowsPortamentoAVoiceChangeAndAPerformanceEffect) {
   EXPECT_TRUE(wheel);
 }
 
-#ifdef QNL_TEST_KESTRIN_VST
 TEST(DemoMidi, RendersThroughKestrinVstWithItsVoiceChanges) {
   test::TempDir dir;
   const auto file = makeDemo(dir);
@@ -88,7 +87,6 @@ TEST(DemoMidi, RendersThroughKestrinVstWithItsVoiceChanges) {
   EXPECT_NE(voiceValues.front(), voiceValues.back());
   EXPECT_EQ(plugin->parameterDisplay(17), "Trumpet");
 }
-#endif
 
 }  // namespace
 }  // namespace qnl::host

@@ -197,7 +197,6 @@ TEST(HostTool, InfoListsIdentityProgramsAndParameters) {
   EXPECT_TRUE(isOneErrorLine(missing.err)) << missing.err;
 }
 
-#ifdef QNL_TEST_KESTRIN_VST
 TEST(HostToolKestrinVst, InfoShowsTheInstrument) {
   test::TempDir dir;
   const ToolRun r = runTool(dir, {"info", QNL_TEST_KESTRIN_VST});
@@ -228,7 +227,6 @@ TEST(HostToolKestrinVst, ATinyMidiFileRendersToAWavOfTheExpectedLength) {
   }
   EXPECT_GT(energy, 0.0);  // the notes sound
 }
-#endif
 
 }  // namespace
 }  // namespace qnl::host

@@ -77,7 +77,6 @@ TEST(VstEntry, FailuresGiveNullAndFreeWhatWasBuilt) {
   EXPECT_EQ(CountingEditor::live, editors);
 }
 
-#ifdef QNL_TEST_MODULE
 // The module built from the test plug-in with the plug-in module settings:
 // both entry points exported, nothing else.
 TEST(VstEntry, ModuleExportsOnlyTheEntryPoints) {
@@ -101,4 +100,3 @@ TEST(VstEntry, ModuleExportsOnlyTheEntryPoints) {
   EXPECT_EQ(pluginMain(Host::callback), nullptr);
   dlclose(module);
 }
-#endif
