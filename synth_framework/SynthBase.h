@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "AudioEffectX.h"
+#include "MidiEvents.h"
 #include "PartNode.h"
 #include "SynthPart.h"
 #include "SynthVoice.h"
@@ -48,6 +49,13 @@ class SynthBase : public AudioEffectX {
   void setBlockSize(int32_t blockSize) override;
   void resume() override;
   int32_t processEvents(VstEvents* events) override;
+  // One message of processEvents: notes, sustain, all notes off and pitch
+  // bend; products that walk the list themselves hand each message here.
+  void processMidiMessage(const vst2::MidiMessage& message);
+  // What setSampleRate does to the note table, voices and parts, without
+  // storing the rate as the host's: for products that take the host's rate
+  // on one thread and retune on the audio thread.
+  void retune(float sampleRate);
 
   // Registers count voices, `stride` bytes apart from `first`.
   virtual void addVoices(int count, SynthVoice* first, int stride);
