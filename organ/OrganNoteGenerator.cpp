@@ -134,24 +134,36 @@ void OrganNoteGenerator::reloadSettings(const OrganToneGenerator& tone, int note
   percHarmonic = note < kFirstHighPercussionNote ? 12 : 6;
 }
 
-void OrganNoteGenerator::fillEntry(int index) {
-  double sum = 0.0;
+void OrganNoteGenerator::fillRange(int count) {
+  if (count <= 0) return;
+  if (count > kRingSize - fillCount) count = kRingSize - fillCount;
+  // Component by component over the entries: each entry still sums its
+  // components in order, in double precision.
+  double sum[kRingSize];
+  for (int e = 0; e < count; ++e) sum[e] = 0.0;
   for (int c = 0; c < componentCount; ++c) {
     const Component& component = components[c];
-    int j = component.multiplier * index;
-    if (component.folded) j >>= 1;
-    sum += component.weight * component.wave[j & kRingMask];
+    const int shift = component.folded ? 1 : 0;
+    for (int e = 0; e < count; ++e) {
+      const int index = (writeIndex + e) & kRingMask;
+      const int j = ((component.multiplier * index) >> shift) & kRingMask;
+      sum[e] += component.weight * component.wave[j];
+    }
   }
-  ring[index] = static_cast<float>(ringScale * sum);
-
-  float perc = 0.0f;
-  if (perc2nd || perc3rd) {
-    const float* const s = sineTable();
-    const float h = 0.5f * s[(percHarmonic * index) & kRingMask];
-    if (perc2nd) perc += s[(4 * index) & kRingMask] + h;
-    if (perc3rd) perc += s[(6 * index) & kRingMask] + h;
+  const float* const s = sineTable();
+  for (int e = 0; e < count; ++e) {
+    const int index = (writeIndex + e) & kRingMask;
+    ring[index] = static_cast<float>(ringScale * sum[e]);
+    float perc = 0.0f;
+    if (perc2nd || perc3rd) {
+      const float h = 0.5f * s[(percHarmonic * index) & kRingMask];
+      if (perc2nd) perc += s[(4 * index) & kRingMask] + h;
+      if (perc3rd) perc += s[(6 * index) & kRingMask] + h;
+    }
+    percRing[index] = perc;
   }
-  percRing[index] = perc;
+  writeIndex = (writeIndex + count) & kRingMask;
+  fillCount += count;
 }
 
 bool OrganNoteGenerator::renderNote(float* left, float* right, OrganToneGenerator* tone, int frames,
@@ -249,16 +261,23 @@ bool OrganNoteGenerator::renderNote(float* left, float* right, OrganToneGenerato
     const int next = (i + 1) & kRingMask;
     // Both entries that this frame reads are computed first.
     if (restart) {
+      // The entries this block will read are computed at once (the same
+      // values the frames would compute one by one).
+      restartIndex = i;
       writeIndex = i;
       fillCount = 0;
       restart = false;
+      const double advance =
+          (frames - j) * baseStep +
+          stepSlope * 0.5 *
+              (static_cast<double>(frames) * (frames - 1) - static_cast<double>(j) * (j - 1));
+      const double entries = std::ceil(std::fabs(advance)) + 3.0;
+      fillRange(entries < kRingSize ? static_cast<int>(entries) : kRingSize);
     }
-    const int stop = (i + 2) & kRingMask;
-    while (fillCount < kRingSize && writeIndex != stop) {
-      fillEntry(writeIndex);
-      writeIndex = (writeIndex + 1) & kRingMask;
-      ++fillCount;
-    }
+    // Entries from the restart up to the one after the read index, counted
+    // along the ring (a full lap is all 512).
+    const int needed = ((i + 1 - restartIndex) & kRingMask) + 1;
+    if (fillCount < needed && fillCount < kRingSize) fillRange(needed - fillCount);
 
     float a = 0.0f;
     if (state != kWaiting) {

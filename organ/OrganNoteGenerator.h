@@ -66,7 +66,9 @@ class OrganNoteGenerator final {
   // Copies the manual's settings and rebuilds the component list.
   void reloadSettings(const OrganToneGenerator& tone, int note);
   void addComponent(const OrganToneGenerator& tone, int note, int footage, double weight);
-  void fillEntry(int index);
+  // Computes the next `count` ring entries from the write index on (no more
+  // than the ring still lacks).
+  void fillRange(int count);
   // The frames from `from` on of a held note whose ring is complete and whose
   // attack and click are over.
   template <bool kPercussion>
@@ -82,7 +84,8 @@ class OrganNoteGenerator final {
   float click = 0.0f;
   float sampleRate = 44100.0f;
   int writeIndex = 0;
-  int fillCount = 0;
+  int fillCount = 0;     // entries computed since the last restart
+  int restartIndex = 0;  // the entry the fill restarted at
   State state = kWaiting;
 
   // Copies of the manual's settings.
