@@ -1,9 +1,12 @@
-// The organ's sound at 44100 Hz in blocks of 256 frames, with percussion,
-// vibrato/chorus, overdrive, rotary and reverb on and every drawbar out.
-// Each benchmark reports cpu_per_audio_s, the CPU seconds spent per second
-// of audio, and worst_block_ratio, the CPU time of the slowest block over
-// the block's duration. Keys are struck again every two seconds (with a
-// short gap, so the percussion triggers each time).
+// The organ at 44100 Hz in blocks of 256 frames, through the plug-in class
+// as a host drives it: every drawbar out, percussion, vibrato/chorus,
+// overdrive, rotary and both reverbs on. Each benchmark reports
+// cpu_per_audio_s, the CPU seconds spent per second of audio,
+// worst_block_ratio, the CPU time of the slowest block over the block's
+// duration, and p999_block_ratio, the same for the block at the 99.9th
+// percentile (the worst block also catches the machine's own interruptions,
+// which the thread's CPU clock counts). Keys are struck again every two seconds (with a short gap,
+// so the percussion triggers each time).
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -12,11 +15,9 @@
 #include <memory>
 #include <vector>
 
-#include "OrganRig.h"
+#include "OrganPluginGui.h"
 
 namespace {
-
-using organ_test::OrganRig;
 
 constexpr float kRate = 44100.0f;
 constexpr int kBlock = 256;
@@ -29,77 +30,109 @@ double threadSeconds() {
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-std::unique_ptr<OrganRig> makeOrgan() {
-  auto rig = std::make_unique<OrganRig>(kRate);
-  rig->rawOutput = false;
-  for (int i = 0; i < 9; ++i) rig->upper().setUpperDrawbar(i, 8.0f);
-  for (int i = 0; i < 7; ++i) rig->lower().setLowerDrawbar(i, 8.0f);
-  rig->pedal().setPedalDrawbar(1.0f);
-  rig->upper().setPerc2ndHarmonic(true);
-  rig->upper().setPerc3rdHarmonic(true);
-  rig->upper().setPercFastDecay(false);
-  for (OrganManual& m : rig->manuals) m.getToneGenerator().setKeyClick(true);
-  OrganEffects& fx = rig->effects;
-  fx.setLevel(0.5f);
-  fx.setVibratoNormal(true);
-  fx.setVibratoChorus(true);
-  fx.setOverdrive(true);
-  fx.setSaturation(0.4f);
-  fx.setOverdriveTone(0.5f);
-  fx.setOverdriveGain(0.7f);
-  fx.setRotator(true);
-  fx.setRotorSpeed(true);
-  fx.setReverb1(true);
-  fx.setReverb2(true);
-  return rig;
-}
-
 struct Keys {
   int channel;
   std::vector<int> notes;
 };
 
-// Ten keys: a spread chord on the upper manual; the lower and pedal
-// manuals take their own ten for the 30-key case.
+// Ten keys: a spread chord on the upper manual (MIDI channel 1); the lower
+// (2) and pedal (3) manuals take their own ten for the 30-key case.
 const Keys kUpperKeys{0, {48, 52, 55, 60, 64, 67, 72, 76, 79, 84}};
 const Keys kLowerKeys{1, {41, 45, 48, 53, 57, 60, 65, 69, 72, 77}};
 const Keys kPedalKeys{2, {24, 26, 28, 29, 31, 33, 35, 36, 38, 40}};
 
-void strike(OrganRig& rig, const std::vector<Keys>& keys, bool down) {
-  for (const Keys& k : keys) {
-    for (int n : k.notes) down ? rig.keyDown(k.channel, n) : rig.keyUp(k.channel, n);
+// The organ as a host has it: started, one block of events at a time.
+class Organ {
+ public:
+  Organ() : plugin(std::make_unique<OrganPluginGui>(nullptr)) {
+    plugin->setSampleRate(kRate);
+    plugin->setBlockSize(kBlock);
+    plugin->resume();
+    for (int i = 13; i <= 21; ++i) plugin->setParameter(i, 1.0f);  // upper drawbars
+    for (int i = 6; i <= 12; ++i) plugin->setParameter(i, 1.0f);   // lower drawbars
+    const int on[] = {24, 25, 28, 30, 31, 32, 52, 53, 62, 67};
+    for (int i : on) plugin->setParameter(i, 1.0f);  // percussion, effects, key click
+    plugin->setParameter(26, 0.0f);                  // slow percussion decay
+    events.reserve(64);
+    render();
   }
+
+  void strike(const std::vector<Keys>& keys, bool down) {
+    for (const Keys& k : keys) {
+      for (int n : k.notes) add((down ? 0x90 : 0x80) | k.channel, n, down ? 100 : 0);
+    }
+  }
+  void add(int status, int data1, int data2) {
+    VstMidiEvent e{};
+    e.type = kVstMidiType;
+    e.byteSize = sizeof(VstMidiEvent);
+    e.midiData[0] = static_cast<char>(status);
+    e.midiData[1] = static_cast<char>(data1);
+    e.midiData[2] = static_cast<char>(data2);
+    events.push_back(e);
+  }
+  // One block: the pending events, then the audio. Returns its CPU time.
+  double render() {
+    const double start = threadSeconds();
+    if (!events.empty()) {
+      // VstEvents has room for two pointers; the list is laid out after it.
+      struct List {
+        VstEvents head;
+        VstEvent* more[62];
+      } list{};
+      list.head.numEvents = static_cast<int32_t>(std::min<std::size_t>(events.size(), 64));
+      for (int32_t i = 0; i < list.head.numEvents; ++i) {
+        list.head.events[i] = reinterpret_cast<VstEvent*>(&events[static_cast<std::size_t>(i)]);
+      }
+      plugin->processEvents(&list.head);
+      events.clear();
+    }
+    float* outputs[2] = {left, right};
+    plugin->processReplacing(nullptr, outputs, kBlock);
+    benchmark::DoNotOptimize(left[0]);
+    return threadSeconds() - start;
+  }
+
+  std::unique_ptr<OrganPluginGui> plugin;
+  std::vector<VstMidiEvent> events;
+  float left[kBlock] = {};
+  float right[kBlock] = {};
+};
+
+void report(benchmark::State& state, std::vector<double>& blockTimes) {
+  const double blockSeconds = kBlock / static_cast<double>(kRate);
+  state.counters["cpu_per_audio_s"] = benchmark::Counter(
+      blockSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  if (blockTimes.empty()) return;
+  std::sort(blockTimes.begin(), blockTimes.end());
+  const std::size_t p999 = blockTimes.size() * 999 / 1000;
+  state.counters["worst_block_ratio"] = blockTimes.back() / blockSeconds;
+  state.counters["p999_block_ratio"] = blockTimes[p999] / blockSeconds;
 }
 
 // Renders blocks while the benchmark runs; `perBlock` may change settings
 // before each block.
 template <class PerBlock>
 void run(benchmark::State& state, const std::vector<Keys>& keys, PerBlock&& perBlock) {
-  auto rig = makeOrgan();
-  std::vector<float> left(kBlock), right(kBlock);
-  float* outputs[2] = {left.data(), right.data()};
+  Organ organ;
+  organ.strike(keys, true);
+  for (int i = 0; i < 8; ++i) organ.render();
   long block = 0;
-  double worst = 0.0;
-  strike(*rig, keys, true);
-  for (int i = 0; i < 8; ++i) rig->processReplacing(nullptr, outputs, kBlock);
+  std::vector<double> times;
+  times.reserve(1 << 20);
   for (auto _ : state) {
     const long phase = block % kCycleBlocks;
-    if (phase == kCycleBlocks - kGapBlocks) strike(*rig, keys, false);
-    if (phase == 0) strike(*rig, keys, true);
-    perBlock(*rig, block);
-    const double start = threadSeconds();
-    rig->processReplacing(nullptr, outputs, kBlock);
-    worst = std::max(worst, threadSeconds() - start);
-    benchmark::DoNotOptimize(left.data());
+    if (phase == kCycleBlocks - kGapBlocks) organ.strike(keys, false);
+    if (phase == 0) organ.strike(keys, true);
+    perBlock(organ, block);
+    const double t = organ.render();
+    if (times.size() < times.capacity()) times.push_back(t);
     ++block;
   }
-  const double blockSeconds = kBlock / static_cast<double>(kRate);
-  state.counters["cpu_per_audio_s"] = benchmark::Counter(
-      blockSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["worst_block_ratio"] = worst / blockSeconds;
+  report(state, times);
 }
 
-void noChange(OrganRig&, long) {}
+void noChange(Organ&, long) {}
 
 void BM_OrganChord10Upper(benchmark::State& state) {
   run(state, {kUpperKeys}, noChange);
@@ -111,11 +144,12 @@ void BM_OrganChord30ThreeManuals(benchmark::State& state) {
 }
 BENCHMARK(BM_OrganChord30ThreeManuals)->MinTime(3.0);
 
-// One upper drawbar moves every block: every voice refills its ring.
+// One upper drawbar moves every block (as a host's automation would): every
+// voice of the manual refills its ring.
 void BM_OrganChord10DrawbarSweep(benchmark::State& state) {
-  run(state, {kUpperKeys}, [](OrganRig& rig, long block) {
+  run(state, {kUpperKeys}, [](Organ& organ, long block) {
     const int drawbar = static_cast<int>(block % 9);
-    rig.upper().setUpperDrawbar(drawbar, static_cast<float>((block / 9) % 9));
+    organ.plugin->setParameter(13 + drawbar, static_cast<float>((block / 9) % 9) / 8.0f);
   });
 }
 BENCHMARK(BM_OrganChord10DrawbarSweep)->MinTime(3.0);
@@ -126,25 +160,22 @@ void BM_OrganKeysHeld(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) keys.notes.push_back(kUpperKeys.notes[i]);
   run(state, {keys}, noChange);
 }
-BENCHMARK(BM_OrganKeysHeld)->Arg(0)->Arg(1)->Arg(5)->Arg(10)->MinTime(1.0);
+BENCHMARK(BM_OrganKeysHeld)->Arg(1)->Arg(5)->Arg(10)->MinTime(1.0);
 
 // Silence long after the last note: the output section is idle.
 void BM_OrganSilenceAfterTail(benchmark::State& state) {
-  auto rig = makeOrgan();
-  std::vector<float> left(kBlock), right(kBlock);
-  float* outputs[2] = {left.data(), right.data()};
-  strike(*rig, {kUpperKeys}, true);
-  for (int i = 0; i < 200; ++i) rig->processReplacing(nullptr, outputs, kBlock);
-  strike(*rig, {kUpperKeys}, false);
-  for (int i = 0; i < 172 * 30; ++i) rig->processReplacing(nullptr, outputs, kBlock);
+  Organ organ;
+  organ.strike({kUpperKeys}, true);
+  for (int i = 0; i < 200; ++i) organ.render();
+  organ.strike({kUpperKeys}, false);
+  for (int i = 0; i < 172 * 30; ++i) organ.render();
+  std::vector<double> times;
+  times.reserve(1 << 20);
   for (auto _ : state) {
-    rig->processReplacing(nullptr, outputs, kBlock);
-    benchmark::DoNotOptimize(left.data());
+    const double t = organ.render();
+    if (times.size() < times.capacity()) times.push_back(t);
   }
-  state.counters["cpu_per_audio_s"] = benchmark::Counter(
-      kBlock / static_cast<double>(kRate),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.counters["idle"] = rig->effects.isIdle() ? 1 : 0;
+  report(state, times);
 }
 BENCHMARK(BM_OrganSilenceAfterTail);
 
