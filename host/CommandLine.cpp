@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -31,17 +32,28 @@ bool parseDouble(const std::string& text, double lo, double hi, double& out) {
 
 }  // namespace
 
-std::string usageText() {
-  return "usage:\n"
-         "  qnl-host info PLUGIN.so\n"
-         "  qnl-host render PLUGIN.so INPUT.mid OUTPUT.wav [options]\n"
-         "      --rate HZ            sample rate (default 44100)\n"
-         "      --block FRAMES       block size (default 512)\n"
-         "      --program N          program to select before the parameters\n"
-         "      --param INDEX=VALUE  parameter value from 0 to 1 (repeatable)\n"
-         "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
-         "  qnl-host --help\n";
+std::string usageText(const std::string& command) {
+  static const char* const kInfo = "  qnl-host info PLUGIN.so\n";
+  static const char* const kRender =
+      "  qnl-host render PLUGIN.so INPUT.mid OUTPUT.wav [options]\n"
+      "      --rate HZ            sample rate (default 44100)\n"
+      "      --block FRAMES       block size (default 512)\n"
+      "      --program N          program to select before the parameters\n"
+      "      --param INDEX=VALUE  parameter value from 0 to 1 (repeatable)\n"
+      "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
+      "      --quiet              no progress line on a terminal\n";
+  if (command == "info") return std::string("usage:\n") + kInfo;
+  if (command == "render") return std::string("usage:\n") + kRender;
+  return std::string("usage:\n") + kInfo + kRender +
+         "  qnl-host --help\n"
+         "  qnl-host COMMAND --help\n";
 }
+
+namespace {
+bool isHelp(const std::string& a) {
+  return a == "--help" || a == "-h";
+}
+}  // namespace
 
 std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, std::string& error) {
   CommandLine cl;
@@ -52,6 +64,13 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
   const std::string& cmd = args[0];
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     cl.command = CommandLine::Command::Help;
+    return cl;
+  }
+
+  if ((cmd == "info" || cmd == "render") && args.size() >= 2 &&
+      std::any_of(args.begin() + 1, args.end(), isHelp)) {
+    cl.command = CommandLine::Command::Help;
+    cl.helpTopic = cmd;
     return cl;
   }
 
@@ -88,6 +107,14 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
       value = name.substr(eq + 1);
       name.resize(eq);
       haveValue = true;
+    }
+    if (name == "quiet") {
+      if (haveValue) {
+        error = "option '--quiet' takes no value";
+        return std::nullopt;
+      }
+      r.quiet = true;
+      continue;
     }
     static const char* const kOptions[] = {"rate", "block", "program", "param", "tail"};
     bool known = false;

@@ -311,6 +311,28 @@ std::optional<MidiFile> MidiFile::parse(std::span<const std::uint8_t> data, std:
     }
     r.skip(length);
   }
+  file.declaredTracks_ = numTracks;
+  // Track chunks past the declared count.
+  while (r.remaining() >= 8) {
+    const bool isTrack = std::memcmp(r.position(), "MTrk", 4) == 0;
+    r.skip(4);
+    std::uint32_t length = 0;
+    r.u32(length);
+    if (length > r.remaining()) {
+      if (isTrack) ++file.ignoredTracks_;
+      break;
+    }
+    if (isTrack) {
+      MidiTrack track;
+      std::string ignored;
+      if (parseTrack(ByteReader(r.position(), length), static_cast<int>(file.tracks_.size()) + 1,
+                     track, ignored))
+        file.tracks_.push_back(std::move(track));
+      else
+        ++file.ignoredTracks_;
+    }
+    r.skip(length);
+  }
   file.buildTempoMap();
   return file;
 }
@@ -337,7 +359,8 @@ std::optional<MidiFile> MidiFile::load(const std::string& path, std::string& err
     return std::nullopt;
   }
   if (static_cast<std::uint64_t>(size) > kMaxFileSize) {
-    error = "MIDI file '" + path + "' is too large";
+    error = "MIDI file '" + path + "' is too large (" + std::to_string(size) + " bytes; at most " +
+            std::to_string(kMaxFileSize) + " bytes are read)";
     return std::nullopt;
   }
   in.seekg(0, std::ios::beg);

@@ -7,7 +7,11 @@
 // are actually there, so a malformed or truncated file yields an error message
 // and never a read past the data. Running status is honoured for channel
 // messages; system-exclusive and meta events cancel it, as the file format
-// requires. Unknown chunk types between track chunks are skipped.
+// requires. Unknown chunk types between track chunks are skipped. Track
+// chunks after the number the header declares are read as well (a file that
+// miscounts its tracks still plays whole); one of those that is malformed is
+// left out and counted in ignoredTracks(). Bytes after the last whole chunk
+// are ignored.
 //
 // MidiFile::timeline() merges the tracks into one list of timed events and
 // converts ticks to seconds through the tempo map (tempo meta events of every
@@ -82,6 +86,10 @@ class MidiFile {
   int smpteFramesPerSecond() const { return smpteFps_; }
   int smpteTicksPerFrame() const { return smpteTicksPerFrame_; }
   const std::vector<MidiTrack>& tracks() const { return tracks_; }
+  // The track count of the header; tracks() may hold more (see above).
+  int declaredTracks() const { return declaredTracks_; }
+  // Track chunks past the declared count that were malformed and left out.
+  int ignoredTracks() const { return ignoredTracks_; }
 
   // All channel messages of all tracks in time order, with seconds.
   MidiTimeline timeline() const;
@@ -101,6 +109,8 @@ class MidiFile {
   int ticksPerQuarter_ = 0;
   int smpteFps_ = 0;
   int smpteTicksPerFrame_ = 0;
+  int declaredTracks_ = 0;
+  int ignoredTracks_ = 0;
   std::vector<MidiTrack> tracks_;
   std::vector<TempoPoint> tempoMap_;
 };

@@ -64,21 +64,23 @@ class MonoSynthPlugin : public AudioEffectX {
   explicit MonoSynthPlugin(audioMasterCallback audioMaster);
   ~MonoSynthPlugin() override;
 
-  void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
+  // ---- Audio thread ---------------------------------------------------------
+  // Each first applies the changes posted since the last call.
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+  // The block's MIDI: notes reach the engine at their offsets; controllers
+  // and program changes go through setParameterAutomated / setProgram here.
+  int32_t processEvents(VstEvents* events) override;
+
+  // ---- Any thread -----------------------------------------------------------
+  // Stores the value at once and posts the engine call to the audio thread;
+  // 500 and 501 post an on-screen key's note.
+  void setParameter(int32_t index, float value) override;
+  float getParameter(int32_t index) override;
+  // Program changes come from the host and from MIDI on the audio thread.
   int32_t getProgram() override;
   void setProgram(int32_t program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
-  void getParameterLabel(int32_t index, char* label) override;
-  void getParameterDisplay(int32_t index, char* text) override;
-  void getParameterName(int32_t index, char* text) override;
-  void setSampleRate(float sampleRate) override;
-  void resume() override;
-  int32_t processEvents(VstEvents* events) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+  // Fixed answers.
   bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
   bool getEffectName(char* name) override;
   bool getVendorString(char* text) override;
@@ -87,7 +89,20 @@ class MonoSynthPlugin : public AudioEffectX {
   int32_t canDo(char* text) override;
   int32_t hasMidiProgramsChanged(int32_t channel) override;
 
-  // Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
+  // ---- User-interface thread ------------------------------------------------
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+  // Texts from the parameter table and the live values.
+  void getParameterLabel(int32_t index, char* label) override;
+  void getParameterDisplay(int32_t index, char* text) override;
+  void getParameterName(int32_t index, char* text) override;
+  // Posts the rate to the audio thread, which sets the engine up for it.
+  void setSampleRate(float sampleRate) override;
+  // Asks the host for MIDI.
+  void resume() override;
+
+  // Any thread. Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
   // button index, 0 to 29.
   int selectedVoice() const;
 
@@ -101,10 +116,10 @@ class MonoSynthPlugin : public AudioEffectX {
  private:
   class Handover;
 
-  void postEngineParameter(int32_t index, float value);
   // Audio thread: applies every posted change to the engine.
   void applyPendingChanges();
   void applyEngineParameter(int32_t index, float value);
+  // Audio thread: one message of processEvents.
   void handleMidi(const vst2::MidiMessage& message);
   // The controller map's own rows.
   static void sustainController(MonoSynthPlugin& plugin, int value);

@@ -13,6 +13,9 @@ class MonoSynthPluginGui : public MonoSynthPlugin {
   explicit MonoSynthPluginGui(audioMasterCallback audioMaster);
   ~MonoSynthPluginGui() override;
 
+  // ---- Any thread -----------------------------------------------------------
+  // On the audio thread too (MIDI controllers and program changes): the
+  // editor's setParameter only stores the value and asks for a redraw.
   void setParameter(int32_t index, float value) override;
   int32_t getVendorVersion() override;
 };

@@ -42,30 +42,25 @@ class SynthBase : public AudioEffectX {
   SynthBase(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams);
   ~SynthBase() override;
 
+  // ---- Audio thread ---------------------------------------------------------
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
-  // Ignores rates that are not positive and finite.
-  void setSampleRate(float sampleRate) override;
-  void setBlockSize(int32_t blockSize) override;
-  void resume() override;
+  // Notes, sustain, pitch bend and all-notes-off of the coming block, routed
+  // to the parts by channel.
   int32_t processEvents(VstEvents* events) override;
-  // One message of processEvents: notes, sustain, all notes off and pitch
-  // bend; products that walk the list themselves hand each message here.
+  // One message of processEvents; products that walk the list themselves
+  // hand each message here.
   void processMidiMessage(const vst2::MidiMessage& message);
   // What setSampleRate does to the note table, voices and parts, without
   // storing the rate as the host's: for products that take the host's rate
-  // on one thread and retune on the audio thread.
+  // on the user-interface thread and retune on the audio thread.
   void retune(float sampleRate);
-
-  // Registers count voices, `stride` bytes apart from `first`.
-  virtual void addVoices(int count, SynthVoice* first, int stride);
-  virtual void pushFreeNode(VoiceNode* node);
-  virtual VoiceNode* popFreeNode();
-  virtual void buildNoteTable(float sampleRate);
-  // Registers count parts, `stride` bytes apart from `first`; part i gets
-  // index i. The part list visits the last registered part first.
-  virtual void addParts(int count, SynthPart* first, int stride);
-  virtual SynthPart* findPart(uint8_t index);
+  // Note routing, from processEvents and from products' on-screen keys once
+  // they have reached the audio thread.
+  virtual void noteOn(uint8_t channel, uint8_t note, uint8_t velocity, int delta);
+  virtual void noteOff(uint8_t channel, uint8_t note, uint8_t velocity, int delta);
+  virtual void allNotesOff(uint8_t channel);
+  virtual void render(float** outputs, int frames, bool replacing);
   // Product hooks, called once per block: the first before anything else,
   // the second at the end with the mix to write into the host's outputs. The
   // default output writes the mix: over the outputs when replacing, added to
@@ -73,25 +68,36 @@ class SynthBase : public AudioEffectX {
   virtual void updateSpeedFactor(int frames, float* speedFactor);
   virtual void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight,
                              int frames, bool replacing);
-  virtual void noteOn(uint8_t channel, uint8_t note, uint8_t velocity, int delta);
-  virtual void noteOff(uint8_t channel, uint8_t note, uint8_t velocity, int delta);
-  virtual void allNotesOff(uint8_t channel);
-  virtual void render(float** outputs, int frames, bool replacing);
-  virtual PartNode* newPartNode();
-  virtual void pushPartNode(PartNode* node);
-  virtual VoiceNode* newVoiceNode();
-  virtual void deleteFreeNodes();
 
-  // Storage of one render buffer, released with free(). Returns null when
-  // the memory is not available; the contents need not be initialised (the
-  // caller zeroes them). An override returns this one's result or null.
-  virtual float* allocateBuffer(std::size_t frames);
-
+  // ---- User-interface thread ------------------------------------------------
+  // Ignores rates that are not positive and finite. Rebuilds the note table
+  // and tells every voice and part.
+  void setSampleRate(float sampleRate) override;
+  // Both size the render buffers for the host's block size.
+  void setBlockSize(int32_t blockSize) override;
+  void resume() override;
+  virtual void buildNoteTable(float sampleRate);
   // Sizes the four render buffers for blocks of up to `frames` frames ahead
   // of the render (never shrinks them). Returns false when the allocation
   // failed; the buffers are then empty and the next block tries again.
   bool reserveFrames(int frames);
+  // Storage of one render buffer, released with free(). Returns null when
+  // the memory is not available; the contents need not be initialised (the
+  // caller zeroes them). An override returns this one's result or null.
+  // Also called by the render for a block longer than any announced.
+  virtual float* allocateBuffer(std::size_t frames);
 
+  // ---- Construction ---------------------------------------------------------
+  // Registers count voices, `stride` bytes apart from `first`.
+  virtual void addVoices(int count, SynthVoice* first, int stride);
+  // Registers count parts, `stride` bytes apart from `first`; part i gets
+  // index i. The part list visits the last registered part first.
+  virtual void addParts(int count, SynthPart* first, int stride);
+
+  // ---- Any thread -----------------------------------------------------------
+  // Queries; the part list is fixed once constructed, the rest is the audio
+  // thread's state and only a snapshot elsewhere.
+  virtual SynthPart* findPart(uint8_t index);
   // Frequency of a note in cycles per sample, for notes -2 to 129 (clamped).
   double getNoteFrequency(int note) const;
   // The table of notes 0 to 126; indices -2, -1 and 127 to 129 are valid too.
@@ -102,7 +108,22 @@ class SynthBase : public AudioEffectX {
   PartNode* getPartList() const { return partList; }
   VoiceNode* getFreeList() const { return freeList; }
 
+ protected:
+  // Node allocation, during construction: one node onto the free list or the
+  // part list. Null when the memory is not available.
+  virtual VoiceNode* newVoiceNode();
+  virtual PartNode* newPartNode();
+
+  // The pools, audio thread (construction and destruction aside): parts take
+  // their voices' nodes from the free list and give them back.
+  void pushFreeNode(VoiceNode* node);
+  VoiceNode* popFreeNode();
+  void deleteFreeNodes();
+  void pushPartNode(PartNode* node);
+
  private:
+  friend class SynthPart;
+
   // Frees the four buffers and allocates them zeroed for `frames` frames.
   bool growBuffers(int frames);
   void freeBuffers();

@@ -35,21 +35,22 @@ class AudioEffect {
   // The object behind a record made by this layer (null for a null record).
   static AudioEffect* fromAeffect(AEffect* effect);
 
-  // Routes a host opcode to the virtual below. effClose runs close() and
-  // then deletes the object. A sample rate that is not a positive finite
-  // number and a block size outside 1 .. INT32_MAX are not passed on; program
-  // numbers outside the int32 range are not passed on either.
+  // ---- Any thread -----------------------------------------------------------
+  // Routes a host opcode to the virtual below, on the caller's thread (the
+  // host's audio thread for effProcessEvents, its user-interface thread for
+  // nearly everything else). effClose runs close() and then deletes the
+  // object. A sample rate that is not a positive finite number and a block
+  // size outside 1 .. INT32_MAX are not passed on; program numbers outside
+  // the int32 range are not passed on either.
   virtual intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
 
-  virtual void open() {}
-  virtual void close() {}
-  virtual void suspend() {}
-  virtual void resume() {}
-
-  // Parameters, 0..1 at the interface.
+  // Parameters, 0..1 at the interface. The host's automation may call these
+  // on any thread, the editor on the user-interface thread, MIDI controller
+  // maps on the audio thread: an implementation hands the change over to
+  // the audio thread rather than touching the render's state.
   virtual void setParameter(int32_t /*index*/, float /*value*/) {}
   virtual float getParameter(int32_t /*index*/) { return 0.0f; }
-  // Any thread; the host callback runs on the caller's thread.
+  // The host callback runs on the caller's thread.
   // Runs setParameter, then tells the host through audioMasterAutomate when
   // the index is one of the host's parameters (0 .. numParams - 1). Indices
   // outside that range are the plug-in's own (on-screen keys and the like):
@@ -57,16 +58,31 @@ class AudioEffect {
   // with the number.
   virtual void setParameterAutomated(int32_t index, float value);
 
-  // Audio, on the host's audio thread. process adds into the outputs,
-  // processReplacing overwrites them. The record's functions call these only
-  // for at least one frame and with an output array (when there are outputs).
+  // ---- Audio thread ---------------------------------------------------------
+  // process adds into the outputs, processReplacing overwrites them. The
+  // record's functions call these only for at least one frame and with an
+  // output array (when there are outputs). No allocation, lock or wait.
   virtual void process(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {}
   virtual void processReplacing(float** /*inputs*/, float** /*outputs*/, int32_t /*sampleFrames*/) {
   }
   virtual void processDoubleReplacing(double** /*inputs*/, double** /*outputs*/,
                                       int32_t /*sampleFrames*/) {}
 
-  // Programs.
+  // ---- User-interface thread ------------------------------------------------
+  // The host's other opcodes. Hosts are meant to suspend the plug-in before
+  // changing the sample rate or block size, but the audio thread may still
+  // be rendering: state the render reads is handed over, not written here.
+  virtual void open() {}
+  virtual void close() {}
+  virtual void suspend() {}
+  virtual void resume() {}
+  virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
+  virtual void setBlockSize(int32_t newBlockSize) { blockSize = newBlockSize; }
+  float getSampleRate() const { return sampleRate; }
+  int32_t getBlockSize() const { return blockSize; }
+
+  // Programs. A plug-in whose MIDI map changes programs also calls
+  // setProgram on the audio thread.
   virtual int32_t getProgram() { return curProgram; }
   // The base ignores numbers outside 0 .. numPrograms - 1.
   virtual void setProgram(int32_t program) {
@@ -86,25 +102,8 @@ class AudioEffect {
     return 0;
   }
 
-  virtual void setSampleRate(float newSampleRate) { sampleRate = newSampleRate; }
-  virtual void setBlockSize(int32_t newBlockSize) { blockSize = newBlockSize; }
-  float getSampleRate() const { return sampleRate; }
-  int32_t getBlockSize() const { return blockSize; }
-
   // Old VU meter query (effGetVu), 0..1.
   virtual float getVu() { return 0.0f; }
-
-  // Record set-up.
-  virtual void setUniqueID(int32_t id) { cEffect.uniqueID = id; }
-  virtual void setNumInputs(int32_t inputs) { cEffect.numInputs = inputs; }
-  virtual void setNumOutputs(int32_t outputs) { cEffect.numOutputs = outputs; }
-  virtual void hasVu(bool state = true) { setFlag(effFlagsHasVu, state); }
-  virtual void hasClip(bool state = true) { setFlag(effFlagsHasClip, state); }
-  virtual void canMono(bool state = true) { setFlag(effFlagsCanMono, state); }
-  virtual void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
-  virtual void canDoubleReplacing(bool state = true) { setFlag(effFlagsCanDoubleReplacing, state); }
-  virtual void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
-  virtual void setInitialDelay(int32_t delay) { cEffect.initialDelay = delay; }
 
   // Editor: the plug-in owns it and deletes it at the end of destruction.
   // Setting one sets the has-editor flag, setting null clears it (the old
@@ -117,11 +116,26 @@ class AudioEffect {
   virtual int32_t getCurrentUniqueId();
   virtual void masterIdle();
 
+  // ---- Construction ---------------------------------------------------------
+  // Record set-up, called from the plug-in's constructor before the host
+  // sees the record.
+  virtual void setUniqueID(int32_t id) { cEffect.uniqueID = id; }
+  virtual void setNumInputs(int32_t inputs) { cEffect.numInputs = inputs; }
+  virtual void setNumOutputs(int32_t outputs) { cEffect.numOutputs = outputs; }
+  virtual void hasVu(bool state = true) { setFlag(effFlagsHasVu, state); }
+  virtual void hasClip(bool state = true) { setFlag(effFlagsHasClip, state); }
+  virtual void canMono(bool state = true) { setFlag(effFlagsCanMono, state); }
+  virtual void canProcessReplacing(bool state = true) { setFlag(effFlagsCanReplacing, state); }
+  virtual void canDoubleReplacing(bool state = true) { setFlag(effFlagsCanDoubleReplacing, state); }
+  virtual void programsAreChunks(bool state = true) { setFlag(effFlagsProgramChunks, state); }
+  virtual void setInitialDelay(int32_t delay) { cEffect.initialDelay = delay; }
+
   // Construction failure: a constructor that could not build what it needs
   // marks the object; the entry point then deletes it and returns null.
   void setConstructionFailed() { constructionFailed_ = true; }
   bool hasConstructionFailed() const { return constructionFailed_; }
 
+  // ---- Helpers, any thread --------------------------------------------------
   // Number texts for parameter displays, bounded to maxLen bytes including
   // the terminator (maxLen 0 writes nothing).
   // long2string: the integer right-aligned in seven characters, or "Huge"

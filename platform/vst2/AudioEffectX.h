@@ -10,11 +10,20 @@ class AudioEffectX : public AudioEffect {
   AudioEffectX(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams);
   ~AudioEffectX() override;
 
+  // ---- Any thread -----------------------------------------------------------
   intptr_t dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) override;
 
-  // Plug-in side, called by the host through the dispatcher.
-  // processEvents: the events of the coming block; result 1 when they were used.
+  // ---- Audio thread ---------------------------------------------------------
+  // processEvents: the events of the coming block, before its process call;
+  // result 1 when they were used.
   virtual int32_t processEvents(VstEvents* /*events*/) { return 0; }
+  // Around a run of blocks (hosts call these on the audio thread or just
+  // before it starts).
+  virtual int32_t startProcess() { return 0; }
+  virtual int32_t stopProcess() { return 0; }
+
+  // ---- User-interface thread ------------------------------------------------
+  // Plug-in side, called by the host through the dispatcher.
   virtual bool canParameterBeAutomated(int32_t index) { return index >= 0 && index < numParams; }
   virtual bool string2parameter(int32_t /*index*/, char* /*text*/) { return false; }
   virtual bool getProgramNameIndexed(int32_t /*category*/, int32_t /*index*/, char* /*text*/) {
@@ -47,33 +56,36 @@ class AudioEffectX : public AudioEffect {
   virtual int32_t hasMidiProgramsChanged(int32_t /*channel*/) { return 0; }
   virtual bool beginSetProgram() { return false; }
   virtual bool endSetProgram() { return false; }
-  virtual int32_t startProcess() { return 0; }
-  virtual int32_t stopProcess() { return 0; }
   virtual bool setProcessPrecision(int32_t /*precision*/) { return false; }
   virtual int32_t getNumMidiInputChannels() { return 0; }
   virtual int32_t getNumMidiOutputChannels() { return 0; }
 
-  // Record set-up.
-  virtual void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
-  virtual void noTail(bool state = true) { setFlag(effFlagsNoSoundInStop, state); }
-
   // Host side: calls into the host. All return 0 / false without a host.
-  // wantEvents: asks the host for MIDI events (filter 1).
+  // wantEvents: asks the host for MIDI events (filter 1); from resume.
   virtual void wantEvents(int32_t filter = 1);
-  virtual bool sendVstEventsToHost(VstEvents* events);
   virtual bool ioChanged();
   virtual bool sizeWindow(int32_t width, int32_t height);
   virtual bool updateDisplay();
+  // Around a user's gesture on an editor control.
   virtual bool beginEdit(int32_t index);
   virtual bool endEdit(int32_t index);
+  virtual double updateSampleRate();
+  virtual int32_t updateBlockSize();
+
+  // ---- Any thread, host side ------------------------------------------------
+  // sendVstEventsToHost: the plug-in's MIDI output for the current block,
+  // from the audio thread.
+  virtual bool sendVstEventsToHost(VstEvents* events);
   // 1: host can do, -1: cannot, 0: don't know.
   virtual int32_t canHostDo(char* text);
   // Copy the host's strings into text (kVstMaxVendorStrLen / kVstMaxProductStrLen bytes).
   virtual bool getHostVendorString(char* text);
   virtual bool getHostProductString(char* text);
   virtual int32_t getHostVendorVersion();
-  virtual double updateSampleRate();
-  virtual int32_t updateBlockSize();
+
+  // ---- Construction ---------------------------------------------------------
+  virtual void isSynth(bool state = true) { setFlag(effFlagsIsSynth, state); }
+  virtual void noTail(bool state = true) { setFlag(effFlagsNoSoundInStop, state); }
 
  private:
   // Asks the host for a string (opcode audioMasterGet...String) and copies

@@ -114,5 +114,55 @@ TEST_P(Audio, ProcessAddsAndProcessReplacingOverwrites) {
       << where("process with a note playing did not keep what the buffers held");
 }
 
+// A note starts on the sample its offset names: on a fresh instance every
+// output is silent up to that sample and sounds from it, for offsets at
+// both ends of a block and for a note sent with the second block. A note
+// played one sample late, or every note behind the same delay, fails.
+TEST_P(Audio, NotesStartOnTheSampleOfTheirOffset) {
+  constexpr int32_t kBlock = 64;
+  // Below any sound, above the tiny offsets some code adds against
+  // subnormal numbers.
+  constexpr float kFloor = 1.0e-9f;
+  struct Start {
+    int32_t block;  // the block whose event list carries the note
+    int32_t offset;
+  };
+  const int channel = firstListenedChannel();
+  for (const Start note :
+       {Start{0, 0}, Start{0, 1}, Start{0, 2}, Start{0, kBlock - 1}, Start{1, 5}}) {
+    const int64_t at = int64_t{note.block} * kBlock + note.offset;
+    const std::string what = "note with offset " + std::to_string(note.offset) + " in block " +
+                             std::to_string(note.block) + " (sample " + std::to_string(at) + ")";
+    auto plugin = start(44100.0, kBlock);
+    ASSERT_TRUE(plugin);
+    const int32_t outputs = plugin->numOutputs();
+    float before = 0.0f;  // loudest sample before the start
+    float first = 0.0f;   // loudest output at the start
+    SignalStats sound;
+    for (int32_t b = 0; b < 8; ++b) {
+      if (b == note.block) {
+        MidiEventList events(4);
+        noteOn(events, note.offset, channel, 60);
+        plugin->processEvents(events);
+      }
+      const SignalStats stats = renderBlock(*plugin, kBlock);
+      ASSERT_TRUE(stats.sane()) << where(what + ": " + stats.describe());
+      if (b >= note.block) sound.merge(stats);
+      for (int32_t c = 0; c < outputs; ++c) {
+        const float* x = plugin->output(c);
+        for (int32_t i = 0; i < kBlock; ++i) {
+          const int64_t n = int64_t{b} * kBlock + i;
+          if (n < at) before = std::max(before, std::fabs(x[i]));
+          if (n == at) first = std::max(first, std::fabs(x[i]));
+        }
+      }
+    }
+    EXPECT_LE(before, kFloor) << where(what + ": sounds before its offset (peak " +
+                                       std::to_string(before) + ")");
+    EXPECT_GT(first, kFloor) << where(what + ": silent on the sample of its offset");
+    EXPECT_GT(sound.peak(), SignalStats::kAudible) << where(what + ": never sounds");
+  }
+}
+
 }  // namespace
 }  // namespace qnl::conformance

@@ -36,6 +36,8 @@ struct KestrinXtprocProbe {
   bool changed() const { return e.changed; }
   bool& retriggerPending() { return e.retriggerPending; }
   bool renderGate() const { return e.renderGate; }
+  static constexpr int eventQueueCapacity() { return KestrinXtproc::kEventQueueSize; }
+  int queuedEvents() const { return e.eventCount; }
 
   // Performance and voice values.
   float glideCoef() const { return e.glideCoef; }

@@ -259,4 +259,34 @@ TEST(NoteStack, PublicNotesAbove127AreIgnored) {
   EXPECT_EQ(p.top(), 60);
 }
 
+// A note-off that arrives behind more delayed events than the queue holds
+// still releases its note: the queue makes room without dropping anything.
+TEST(NoteQueue, ANoteOffBehindMoreThanTheQueueHoldsReleasesTheNote) {
+  constexpr int kCapacity = KestrinXtprocProbe::eventQueueCapacity();
+  for (const int ahead : {kCapacity - 1, kCapacity, kCapacity + 1, 2 * kCapacity + 3}) {
+    SCOPED_TRACE(ahead);
+    KestrinXtproc e;
+    KestrinXtprocProbe p(e);
+    playable(e);
+    e.noteOn(60, 100, 0);
+    render(e, 64);
+    ASSERT_TRUE(p.renderGate());
+    // Delayed starts and releases of another key, all queued in this block.
+    e.noteOn(64, 100, 10);
+    for (int i = 1; i < ahead; ++i) {
+      if (i % 2 == 1)
+        e.noteOff(64, 10 + i / 8);
+      else
+        e.noteOn(64, 100, 10 + i / 8);
+    }
+    if (ahead % 2 == 1) e.noteOff(64, 200);  // the other key is let go too
+    e.noteOff(60, 200);
+    // The queue applies at most one change a sample while a key is held.
+    render(e, 4 * kCapacity + 512);
+    EXPECT_EQ(p.queuedEvents(), 0);
+    EXPECT_FALSE(p.gate()) << "a key is still held";
+    EXPECT_FALSE(p.renderGate()) << "the note was not released";
+  }
+}
+
 }  // namespace

@@ -122,19 +122,31 @@ TEST(Render, SilenceReplacesOrLeavesBuffers) {
   for (int i = 0; i < 512; ++i) ASSERT_EQ(l[i] + r[i], 0.0f);
 }
 
+// In adding mode the note is added from the sample of its offset on: the
+// very samples the replacing mode writes, silent before the offset and
+// sounding at it.
 TEST(Render, AddingModeStartsAtTheOffset) {
   KestrinXtproc e;
   playable(e);
-  std::vector<float> l(1024, 0.5f), r(1024, 0.5f), once(1024);
+  std::vector<float> l(1024, 0.5f), r(1024, 0.5f);
   e.noteOn(60, 100, 100);
   e.doProcess(l.data(), r.data(), 1024, 0);
   for (int i = 0; i < 100; ++i) ASSERT_EQ(l[i], 0.5f) << i;
   int changedAt = -1;
   for (int i = 0; i < 1024 && changedAt < 0; ++i)
     if (l[i] != 0.5f) changedAt = i;
+  // Exactly 100 unless the first sample is too small to change 0.5.
   EXPECT_GE(changedAt, 100);
   EXPECT_LT(changedAt, 110);
   EXPECT_EQ(l, r);
+
+  KestrinXtproc replacing;
+  playable(replacing);
+  replacing.noteOn(60, 100, 100);
+  const std::vector<float> once = render(replacing, 1024);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(once[i], 0.0f) << i;
+  EXPECT_NE(once[100], 0.0f);
+  for (int i = 0; i < 1024; ++i) ASSERT_EQ(l[i], 0.5f + once[i]) << i;
 }
 
 // A note-off may arrive without an offset after a delayed note-on of the same
@@ -206,21 +218,32 @@ TEST(Render, SilenceThreshold) {
   }
 }
 
-// Far more events than one block normally holds: nothing is lost out of
-// order, nothing crashes, the keys end up released.
+// Far more events than one block normally holds: nothing is lost or taken
+// out of order (every key pressed in the flood is let go again, and a key
+// pressed after it and held is the one that sounds), nothing crashes.
 TEST(Render, EventFloodStaysConsistent) {
   KestrinXtproc e;
   KestrinXtprocProbe p(e);
   playable(e);
-  for (int i = 0; i < 2000; ++i) {
-    const unsigned char note = static_cast<unsigned char>(40 + i % 40);
-    e.noteOn(note, 100, i);
-    e.noteOff(note, i + 1);
-  }
+  const auto flood = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      const unsigned char note = static_cast<unsigned char>(40 + i % 40);
+      e.noteOn(note, 100, i);
+      e.noteOff(note, i + 1);
+    }
+  };
+  flood();
   const std::vector<float> out = render(e, 4096);
   for (float x : out) ASSERT_TRUE(std::isfinite(x));
   render(e, 4096);
   EXPECT_FALSE(p.gate());
+
+  flood();
+  e.noteOn(90, 100, 2001);
+  render(e, 4096);
+  render(e, 4096);
+  EXPECT_EQ(p.stack(), std::vector<int>{90});
+  EXPECT_DOUBLE_EQ(p.targetIncrement(), p.octaveFactor() * p.noteIncrement(90));
 }
 
 TEST(Render, LargeBlocksAndOutputLimit) {

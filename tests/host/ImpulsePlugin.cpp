@@ -11,11 +11,16 @@
 //   record; resume asks for MIDI;
 // - parameter 2's label is deliberately written past the 9-byte buffer, so
 //   the host's overrun check has something to find;
-// - an audioMasterVersion answer of 0 makes the entry point return null.
+// - an audioMasterVersion answer of 0 makes the entry point return null;
+// - parameter 1 ("Mode") at 0.5 or above makes every process call sleep a
+//   millisecond, so that a render lasts long enough in wall time for the
+//   tests that interrupt it or watch its progress.
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "VstInterface.h"
 
@@ -60,6 +65,7 @@ void render(AEffect* e, float** outputs, int32_t frames, bool replacing) {
     outputs[1][h.frame] += h.right;
   }
   p->numHits = 0;
+  if (p->params[1] >= 0.5f) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void processAdd(AEffect* e, float**, float** outputs, int32_t frames) {

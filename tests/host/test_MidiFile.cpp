@@ -137,6 +137,46 @@ TEST(MidiFile, UnknownChunksAreSkipped) {
   EXPECT_EQ(file->timeline().events.size(), 1u);
 }
 
+TEST(MidiFile, TrackChunksPastTheDeclaredCountAreReadWhenWhole) {
+  const Bytes note{0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00};
+  const Bytes cut{0x00, 0x90, 0x3C};
+  const Bytes garbage{'M', 'T', 'r', 'k', 0, 0, 0, 9, 0x00};  // a chunk longer than the file
+  const struct {
+    const char* name;
+    Bytes data;
+    std::size_t tracks;
+    int ignored;
+    std::size_t notes;
+  } cases[] = {
+      {"as declared", smf(1, 96, {note, note}), 2, 0, 2},
+      {"two more than declared", smf(1, 96, {note, note, note}, 1), 3, 0, 3},
+      {"a malformed extra one", smf(1, 96, {note, cut, note}, 1), 2, 1, 2},
+      {"format 0 with an extra one", smf(0, 96, {note, note}, 1), 2, 0, 2},
+      {"a cut-off chunk after the last",
+       [&] {
+         Bytes b = smf(0, 96, {note});
+         b.insert(b.end(), garbage.begin(), garbage.end());
+         return b;
+       }(),
+       1, 1, 1},
+      {"stray bytes after the last chunk",
+       [&] {
+         Bytes b = smf(0, 96, {note});
+         b.insert(b.end(), {0x00, 0x01, 0x02});
+         return b;
+       }(),
+       1, 0, 1},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto file = parse(c.data, error);
+    ASSERT_TRUE(file) << c.name << ": " << error;
+    EXPECT_EQ(file->tracks().size(), c.tracks) << c.name;
+    EXPECT_EQ(file->ignoredTracks(), c.ignored) << c.name;
+    EXPECT_EQ(file->timeline().events.size(), c.notes) << c.name;
+  }
+}
+
 TEST(MidiFile, SmpteDivisionCountsTicksPerFrame) {
   // -25 frames per second, 40 ticks per frame: 1000 ticks per second.
   const int division = (static_cast<std::uint8_t>(-25) << 8) | 40;
@@ -148,6 +188,96 @@ TEST(MidiFile, SmpteDivisionCountsTicksPerFrame) {
   EXPECT_EQ(file->smpteTicksPerFrame(), 40);
   EXPECT_DOUBLE_EQ(file->timeline().events.at(0).seconds, 0.5);
 }
+
+// Where events land in time: each case a file and the seconds of its channel
+// events in timeline order, then of its end.
+struct TimingCase {
+  const char* name;
+  Bytes data;
+  std::vector<double> seconds;
+  double endSeconds;
+};
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MidiFileTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(MidiFileTiming, EventsLandAtTheirSeconds) {
+  const TimingCase& c = GetParam();
+  std::string error;
+  const auto file = parse(c.data, error);
+  ASSERT_TRUE(file) << error;
+  const MidiTimeline tl = file->timeline();
+  ASSERT_EQ(tl.events.size(), c.seconds.size());
+  for (std::size_t i = 0; i < c.seconds.size(); ++i)
+    EXPECT_NEAR(tl.events[i].seconds, c.seconds[i], 1e-9 * c.seconds[i]) << "event " << i;
+  EXPECT_NEAR(tl.endSeconds, c.endSeconds, 1e-9 * c.endSeconds);
+}
+
+constexpr int smpte(int framesPerSecond, int ticksPerFrame) {
+  return ((256 - framesPerSecond) << 8) | ticksPerFrame;
+}
+
+// A note on and off at the given delta times (one byte each, below 0x80).
+Bytes noteAfter(std::uint8_t onDelta, std::uint8_t offDelta) {
+  return {onDelta, 0x90, 0x3C, 0x64, offDelta, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MidiFileTiming,
+    ::testing::Values(
+        // SMPTE: frames per second times ticks per frame, tempo events ignored.
+        TimingCase{"Smpte24", smf(0, smpte(24, 10), {noteAfter(0x60, 0x78)}), {0.4, 0.9}, 0.9},
+        TimingCase{"Smpte25",
+                   smf(0, smpte(25, 40),
+                       {{0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // ignored
+                         0x83, 0x74, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x2F, 0x00}}),
+                   {0.5},
+                   0.5},
+        // 29.97 frames per second (30000 / 1001): 120 ticks of 4 per frame.
+        TimingCase{
+            "Smpte29_97", smf(0, smpte(29, 4), {noteAfter(0x78, 0x78)}), {1.001, 2.002}, 2.002},
+        TimingCase{"Smpte30", smf(0, smpte(30, 80), {noteAfter(0x78, 0x78)}), {0.05, 0.1}, 0.1},
+        // Format 1: a tempo change in the second track times the first track too.
+        TimingCase{"TempoInSecondTrack",
+                   smf(1, 480,
+                       {{0x83, 0x60, 0x90, 0x3C, 0x64,  // 480: 0.5 s at 120 bpm
+                         0x83, 0x60, 0x80, 0x3C, 0x00,  // 960: + 0.25 s at 240 bpm
+                         0x00, 0xFF, 0x2F, 0x00},
+                        {0x83, 0x60, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,  // 480: 250000
+                         0x83, 0x60, 0x91, 0x3E, 0x64,                    // 960
+                         0x00, 0xFF, 0x2F, 0x00}}),
+                   {0.5, 0.75, 0.75},
+                   0.75},
+        // Two tempo changes on one tick: the later holds.
+        TimingCase{"TwoTempoChangesOnOneTick",
+                   smf(0, 480, {{0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 0: 1000000
+                                 0x00, 0xFF, 0x51, 0x03, 0x03, 0xD0, 0x90,  // 0: 250000 holds
+                                 0x83, 0x60, 0x90, 0x3C, 0x64,              // 480: 0.25 s
+                                 0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40,  // 480: 1000000
+                                 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 480: 500000 holds
+                                 0x83, 0x60, 0x80, 0x3C, 0x00,              // 960: + 0.5 s
+                                 0x00, 0xFF, 0x2F, 0x00}}),
+                   {0.25, 0.75},
+                   0.75},
+        // Whatever follows end-of-track in its chunk is not read, not even
+        // bytes that would be an error.
+        TimingCase{
+            "BytesAfterEndOfTrackIgnored",
+            smf(0, 480, {{0x83, 0x60, 0x90, 0x3C, 0x64, 0x83, 0x60, 0xFF, 0x2F, 0x00,  // end 960
+                          0x83, 0x60, 0x80, 0x3C, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xF5}}),
+            {0.5},
+            1.0},
+        // A delta time of four bytes: 0x81 0x80 0x80 0x00 is 2^21 ticks.
+        TimingCase{"FourByteDeltaTime",
+                   smf(0, 512,
+                       {{0x00, 0x90, 0x3C, 0x64, 0x81, 0x80, 0x80, 0x00, 0x80, 0x3C, 0x00, 0x00,
+                         0xFF, 0x2F, 0x00}}),
+                   {0.0, 2048.0},
+                   2048.0}),
+    [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
 
 struct MalformedCase {
   const char* name;

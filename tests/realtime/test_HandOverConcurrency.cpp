@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,77 @@ TEST(HandOverConcurrency, LatestValueWinsUnderManyProducers) {
   for (int p = 0; p < kProducers; ++p)
     isSomeonesLast |= lastSeen[kShared] == static_cast<float>(p * kSets + kSets);
   EXPECT_TRUE(isSomeonesLast);
+}
+
+// Each producer owns one index (all in one mark word) and sets 1, 2, 3, ...,
+// setting the next value only once a drain has delivered the last one. So
+// every delivery must be exactly the previous one plus 1: a repeat is a mark
+// taken before its value was stored (a stale value), and a value that never
+// arrives is a mark cleared without being handed over (a lost value). Both
+// faults show within the first few hundred hand-overs.
+TEST(HandOverConcurrency, EveryValueIsDeliveredOnceWhenProducersWaitForEachDelivery) {
+  constexpr int kOwners = 8;
+  constexpr int kValues = 5000;
+  constexpr auto kLostAfter = std::chrono::seconds(5);
+  rt::ParameterSlots slots(kOwners);
+  std::vector<std::atomic<int>> delivered(kOwners);
+  for (auto& d : delivered) d.store(0);
+  std::atomic<bool> stop{false};
+  // First fault seen: index, value delivered (or awaited), value expected.
+  std::atomic<int> faultIndex{-1};
+  int faultGot = 0, faultExpected = 0;
+  bool faultLost = false;
+  std::atomic<bool> faultTaken{false};
+  auto report = [&](int index, int got, int expected, bool lost) {
+    if (faultTaken.exchange(true)) return;
+    faultGot = got;
+    faultExpected = expected;
+    faultLost = lost;
+    faultIndex.store(index, std::memory_order_release);
+    stop.store(true, std::memory_order_release);
+  };
+
+  std::thread consumer([&] {
+    while (!stop.load(std::memory_order_acquire)) {
+      slots.drain([&](int32_t i, float v) {
+        const int expected = delivered[i].load(std::memory_order_relaxed) + 1;
+        const int got = static_cast<int>(v);
+        if (got != expected) report(i, got, expected, false);
+        delivered[i].store(got, std::memory_order_release);
+      });
+    }
+  });
+  std::vector<std::thread> producers;
+  std::atomic<int> finished{0};
+  for (int p = 0; p < kOwners; ++p) {
+    producers.emplace_back([&, p] {
+      for (int n = 1; n <= kValues && !stop.load(std::memory_order_acquire); ++n) {
+        slots.set(p, static_cast<float>(n));
+        const auto lostAt = std::chrono::steady_clock::now() + kLostAfter;
+        while (delivered[p].load(std::memory_order_acquire) < n) {
+          if (stop.load(std::memory_order_acquire)) return;
+          if (std::chrono::steady_clock::now() > lostAt) {
+            report(p, delivered[p].load(), n, true);
+            return;
+          }
+          std::this_thread::yield();
+        }
+      }
+      if (finished.fetch_add(1) + 1 == kOwners) stop.store(true, std::memory_order_release);
+    });
+  }
+  for (auto& t : producers) t.join();
+  consumer.join();
+
+  const int index = faultIndex.load(std::memory_order_acquire);
+  if (index >= 0 && faultLost) {
+    ADD_FAILURE() << "index " << index << ": value " << faultExpected
+                  << " was never delivered (last delivered " << faultGot << ")";
+  } else if (index >= 0) {
+    ADD_FAILURE() << "index " << index << ": delivered " << faultGot << ", expected "
+                  << faultExpected;
+  }
+  for (int p = 0; p < kOwners; ++p) EXPECT_EQ(delivered[p].load(), kValues) << "index " << p;
 }
 
 TEST(HandOverConcurrency, QueueDeliversEachAcceptedItemOnceInProducerOrder) {

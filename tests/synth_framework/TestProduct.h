@@ -207,6 +207,10 @@ class TestSynth : public SynthBase {
     addVoices(opts.voices, voices.data(), sizeof(TestVoice));
   }
 
+  // The tests take and return pool nodes directly.
+  using SynthBase::popFreeNode;
+  using SynthBase::pushFreeNode;
+
   VoiceNode* newVoiceNode() override {
     if (++voiceNodeCalls == opts.failVoiceNode) return nullptr;
     return SynthBase::newVoiceNode();

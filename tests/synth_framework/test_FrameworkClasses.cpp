@@ -1,11 +1,58 @@
 // Framework classes: registration of parts and voices, the node pools, the
 // note table, sample-rate changes, start values and construction failures.
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "TestProduct.h"
 
 using namespace synth_test;
+
+// Blocks from operator new not yet given back, counted for the destruction
+// test (the framework takes its nodes from operator new).
+namespace {
+std::atomic<long> liveNewBlocks{0};
+
+void* countedNew(std::size_t size) noexcept {
+  void* p = std::malloc(size > 0 ? size : 1);
+  if (p != nullptr) liveNewBlocks.fetch_add(1, std::memory_order_relaxed);
+  return p;
+}
+void countedDelete(void* p) noexcept {
+  if (p == nullptr) return;
+  liveNewBlocks.fetch_sub(1, std::memory_order_relaxed);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (void* p = countedNew(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+  if (void* p = countedNew(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return countedNew(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return countedNew(size);
+}
+void operator delete(void* p) noexcept {
+  countedDelete(p);
+}
+void operator delete[](void* p) noexcept {
+  countedDelete(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  countedDelete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  countedDelete(p);
+}
 
 TEST(FrameworkRegistration, PartListVisitsLastRegisteredPartFirst) {
   TestSynth synth({.voices = 4, .parts = 3});
@@ -160,12 +207,26 @@ INSTANTIATE_TEST_SUITE_P(
                           "SecondOfThreeParts", {.voices = 8, .parts = 3, .failPartNode = 2}, 8}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FrameworkClasses, DestroysWithSoundingAndFreeVoices) {
-  // Leaks or double frees show under the sanitizers.
+// Destruction gives back every node, those of sounding voices in the part
+// lists and those in the free list (the buffers, from malloc, are left to
+// the sanitizers' leak check).
+TEST(FrameworkClasses, DestructionDeletesTheNodesOfSoundingAndFreeVoices) {
+  const long before = liveNewBlocks.load();
   auto* synth = new TestSynth({.voices = 16, .parts = 3});
   synth->part(1).setChannel(1);
   for (int n = 0; n < 10; ++n) synth->noteOn(static_cast<uint8_t>(n % 2), 40 + n, 100, 0);
   synth->setBlockSize(256);
-  EXPECT_TRUE(synth->renderBlock(256));
+  const bool finite = synth->renderBlock(256);
+  // Parts 0 and 2 share channel 1: 5 + 5 + 5 voices sounding, 1 free.
+  std::size_t sounding = 0;
+  for (int p = 0; p < 3; ++p) sounding += voicesOf(synth->part(p)).size();
+  const int free = freeCount(*synth);
+  const long during = liveNewBlocks.load();
   delete synth;
+  const long after = liveNewBlocks.load();
+  EXPECT_TRUE(finite);
+  EXPECT_EQ(sounding, 15u);
+  EXPECT_EQ(free, 1);
+  EXPECT_GE(during - before, 16 + 3);  // one node per voice and per part at least
+  EXPECT_EQ(after, before);
 }

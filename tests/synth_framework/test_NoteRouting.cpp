@@ -221,6 +221,44 @@ TEST(NoteOffsets, NoteOffInALaterBlockCountsFromThatBlock) {
   EXPECT_EQ(synth.outLeft[5], 0.0f);
 }
 
+// The offset a note-on carries is what the voice holds, an offset before the
+// block counting as 0.
+TEST(NoteOffsets, TheVoiceHoldsTheOffsetItWasGiven) {
+  constexpr int kBlock = 64;
+  for (const auto& [given, held] : {std::pair{-1, 0}, {0, 0}, {1, 1}, {kBlock - 1, kBlock - 1}}) {
+    TestSynth synth({.voices = 4, .parts = 1});
+    synth.midi(0x90, 60, 100, given);
+    const auto voices = voicesOf(synth.part(0));
+    ASSERT_EQ(voices.size(), 1u) << "deltaFrames " << given;
+    EXPECT_EQ(voices[0]->getDelta(), held) << "deltaFrames " << given;
+  }
+}
+
+// Through processEvents and the block render: silent up to the offset's
+// frame, sounding from it, for offsets at both ends of a block and for a
+// note sent before the second block.
+TEST(NoteOffsets, NotesSoundFromTheFrameOfTheirOffset) {
+  constexpr int kBlock = 64;
+  struct Start {
+    int block;
+    int offset;
+  };
+  for (const Start note :
+       {Start{0, 0}, Start{0, 1}, Start{0, 2}, Start{0, kBlock - 1}, Start{1, 5}}) {
+    TestSynth synth({.voices = 4, .parts = 1});
+    const int at = note.block * kBlock + note.offset;
+    for (int b = 0; b < 3; ++b) {
+      if (b == note.block) synth.midi(0x90, 60, 100, note.offset);
+      ASSERT_TRUE(synth.renderBlock(kBlock));
+      for (int i = 0; i < kBlock; ++i) {
+        const int n = b * kBlock + i;
+        ASSERT_EQ(synth.outLeft[static_cast<std::size_t>(i)], n < at ? 0.0f : 1.0f)
+            << "note at offset " << note.offset << " of block " << note.block << ", frame " << n;
+      }
+    }
+  }
+}
+
 // --- Stealing -------------------------------------------------------------
 
 TEST(VoiceStealing, TakesTheQuietestOlderVoiceAndRestartsIt) {

@@ -1,6 +1,6 @@
 // A module built like a plug-in, from the test plug-in class.
 
-#include "../TestHost.h"
+#include "TestHost.h"
 #include "VstEntry.h"
 
 extern "C" int qnl_test_module_internal() {
