@@ -2,8 +2,9 @@
 
 #include "OrganPlugin.h"
 
-// The organ as the host loads it. It has no editor yet: parameter changes
-// only reach the plug-in.
+// The organ as the host loads it: the plug-in with its editor (OrganEditor).
+// Every parameter change, pseudo-parameters included, reaches the editor
+// after the plug-in, so that its controls follow.
 class OrganPluginGui final : public OrganPlugin {
  public:
   explicit OrganPluginGui(audioMasterCallback audioMaster);

@@ -17,7 +17,7 @@ TEST(DravikPlugin, IdentityAndStrings) {
   EXPECT_EQ(d->numInputs(), 0);
   EXPECT_EQ(d->numOutputs(), 2);
   EXPECT_TRUE(d->hasFlag(effFlagsHasVu | effFlagsCanReplacing | effFlagsIsSynth));
-  EXPECT_FALSE(d->hasFlag(effFlagsHasEditor));
+  EXPECT_TRUE(d->hasFlag(effFlagsHasEditor));
   EXPECT_FALSE(d->hasFlag(effFlagsProgramChunks));
   EXPECT_EQ(d->effectName(), "Dravik 1.04");
   EXPECT_EQ(d->productString(), "Quenlace Dravik 1.04");
