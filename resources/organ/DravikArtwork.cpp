@@ -282,9 +282,6 @@ void drawPanel(cairo_t* cr) {
     text(cr, driveNames[k], 143, kDriveKnobs[k].top + 10.5, 5.0, kGold, Align::Left);
   }
   text(cr, "OVERDRIVE", 128, 292, 5.0, kGold);
-  text(cr, "ROTOR", 45.5, 281, 5.0, kLabelGrey);
-  text(cr, "SPEED", 70.5, 281, 5.0, kLabelGrey);
-  text(cr, "TUBE", 105.5, 281, 5.0, kLabelGrey);
 
   // Settings area.
   chrome(cr, kPanelArea.left - 2, 212, kPanelArea.width() + 4, 1.5);
@@ -554,7 +551,8 @@ void motorLamp(cairo_t* cr, int y, bool lit) {
   cairo_fill(cr);
 }
 
-// A rocker: the half for the switch's state is pressed in.
+// A rocker: the half for the switch's state (on above, off below) is pressed
+// in.
 void rocker(cairo_t* cr, int y, bool on, const char* title, const char* onText, const char* offText,
             const Rgb& band) {
   const double w = kRockerWidth, h = kRockerFrame;
@@ -576,17 +574,17 @@ void rocker(cairo_t* cr, int y, bool on, const char* title, const char* onText, 
     cairo_fill(cr);
     cairo_pattern_destroy(g);
   };
-  half(y + 2, mid, !on, true);
-  half(mid, y + h - 2, on, false);
+  half(y + 2, mid, on, true);
+  half(mid, y + h - 2, !on, false);
   fillRect(cr, 2, mid - 4, w - 4, 8, band);
   text(cr, title, w / 2.0, mid + 2, 4.8, {0.98, 0.95, 0.88}, Align::Centre);
   text(cr, onText, w / 2.0, y + 10, 5.0, kInk, Align::Centre);
   text(cr, offText, w / 2.0, y + h - 5, 5.0, kInk, Align::Centre);
   // The pressed half's edge shadow.
   if (on)
-    fillRect(cr, 2, mid + 4, w - 4, 1.5, {0, 0, 0}, 0.35);
-  else
     fillRect(cr, 2, mid - 5.5, w - 4, 1.5, {0, 0, 0}, 0.35);
+  else
+    fillRect(cr, 2, mid + 4, w - 4, 1.5, {0, 0, 0}, 0.35);
 }
 
 void pageButton(cairo_t* cr, int y, bool on, const char* name) {
@@ -632,7 +630,7 @@ void midiPage(cairo_t* cr) {
   const char* rows[3] = {"UPPER", "LOWER", "PEDAL"};
   for (int r = 0; r < 3; ++r) {
     const double y = kMenuRowTop[r] - dy;
-    text(cr, rows[r], 1.5, y + 7, 4.8, kGold, Align::Left);
+    label(cr, rows[r], 1.5, y + 7, 4.8, kGold, Align::Left, kMenuColumns[0].left - dx - 3.5);
     for (const MenuColumn& c : kMenuColumns)
       fillRect(cr, c.left - dx - 1, y - 1, c.width + 2, kMenuHeight + 2, {0, 0, 0}, 0.5);
   }
