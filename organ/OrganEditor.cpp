@@ -261,6 +261,8 @@ bool OrganEditor::open(void* ptr) {
     m->setBackColor(kMenuBackColor);
     m->setFrameColor(kMenuFrameColor);
     m->setHoriAlign(kCenterText);
+    // Note names such as "A#-2" are wider than the key-limit menus.
+    m->setFitText(true);
   };
   char text[16];
   for (int32_t manual = 0; manual < 3; ++manual) {

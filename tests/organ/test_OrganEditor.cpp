@@ -501,6 +501,7 @@ TEST_F(OrganEditorTest, MenusHoldTheirEntriesInTheirColours) {
       EXPECT_TRUE(sameColour(m->getBackColor(), CColor{107, 107, 107, 0})) << tag;
       EXPECT_TRUE(sameColour(m->getFrameColor(), CColor{147, 147, 147, 0})) << tag;
       EXPECT_EQ(m->getHoriAlign(), kCenterText);
+      EXPECT_TRUE(m->getFitText()) << tag;
       EXPECT_EQ(m->getNbItemsPerColumn(), tag >= 46 ? 32 : 0) << tag;
       EXPECT_EQ(tag >= 46, dynamic_cast<NoteOptionMenu*>(m) != nullptr) << tag;
     }
