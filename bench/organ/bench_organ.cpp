@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -75,16 +76,14 @@ class Organ {
   double render() {
     const double start = threadSeconds();
     if (!events.empty()) {
-      // VstEvents has room for two pointers; the list is laid out after it.
-      struct List {
-        VstEvents head;
-        VstEvent* more[62];
-      } list{};
-      list.head.numEvents = static_cast<int32_t>(std::min<std::size_t>(events.size(), 64));
-      for (int32_t i = 0; i < list.head.numEvents; ++i) {
-        list.head.events[i] = reinterpret_cast<VstEvent*>(&events[static_cast<std::size_t>(i)]);
-      }
-      plugin->processEvents(&list.head);
+      // The host's list: the header, then one pointer per event.
+      const std::size_t count = std::min<std::size_t>(events.size(), kMaxEvents);
+      auto* list = reinterpret_cast<VstEvents*>(listStorage);
+      list->numEvents = static_cast<int32_t>(count);
+      list->reserved = 0;
+      auto* slots = reinterpret_cast<VstEvent**>(listStorage + offsetof(VstEvents, events));
+      for (std::size_t i = 0; i < count; ++i) slots[i] = reinterpret_cast<VstEvent*>(&events[i]);
+      plugin->processEvents(list);
       events.clear();
     }
     float* outputs[2] = {left, right};
@@ -93,8 +92,11 @@ class Organ {
     return threadSeconds() - start;
   }
 
+  static constexpr std::size_t kMaxEvents = 64;
   std::unique_ptr<OrganPluginGui> plugin;
   std::vector<VstMidiEvent> events;
+  alignas(VstEvents) unsigned char listStorage[offsetof(VstEvents, events) +
+                                               kMaxEvents * sizeof(VstEvent*)] = {};
   float left[kBlock] = {};
   float right[kBlock] = {};
 };
