@@ -139,12 +139,12 @@ void noChange(Organ&, long) {}
 void BM_OrganChord10Upper(benchmark::State& state) {
   run(state, {kUpperKeys}, noChange);
 }
-BENCHMARK(BM_OrganChord10Upper)->MinTime(3.0);
+BENCHMARK(BM_OrganChord10Upper);
 
 void BM_OrganChord30ThreeManuals(benchmark::State& state) {
   run(state, {kUpperKeys, kLowerKeys, kPedalKeys}, noChange);
 }
-BENCHMARK(BM_OrganChord30ThreeManuals)->MinTime(3.0);
+BENCHMARK(BM_OrganChord30ThreeManuals);
 
 // One upper drawbar moves every block (as a host's automation would): every
 // voice of the manual refills its ring.
@@ -154,7 +154,7 @@ void BM_OrganChord10DrawbarSweep(benchmark::State& state) {
     organ.plugin->setParameter(13 + drawbar, static_cast<float>((block / 9) % 9) / 8.0f);
   });
 }
-BENCHMARK(BM_OrganChord10DrawbarSweep)->MinTime(3.0);
+BENCHMARK(BM_OrganChord10DrawbarSweep);
 
 // The cost follows the keys held.
 void BM_OrganKeysHeld(benchmark::State& state) {
@@ -162,7 +162,7 @@ void BM_OrganKeysHeld(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) keys.notes.push_back(kUpperKeys.notes[i]);
   run(state, {keys}, noChange);
 }
-BENCHMARK(BM_OrganKeysHeld)->Arg(1)->Arg(5)->Arg(10)->MinTime(1.0);
+BENCHMARK(BM_OrganKeysHeld)->Arg(1)->Arg(5)->Arg(10);
 
 // Silence long after the last note: the output section is idle.
 void BM_OrganSilenceAfterTail(benchmark::State& state) {
