@@ -31,6 +31,12 @@ endmacro()
 
 qnl_require_package(Threads libc6-dev)
 qnl_require_pkg_config(SNDFILE sndfile libsndfile1-dev)
+# The editor kit, the artwork programs and the editor pictures.
+qnl_require_pkg_config(CAIRO cairo libcairo2-dev)
+qnl_require_pkg_config(CAIRO_XLIB cairo-xlib libcairo2-dev)
+qnl_require_pkg_config(X11 x11 libx11-dev)
+qnl_require_pkg_config(XTST xtst libxtst-dev)
+qnl_require_pkg_config(FONTCONFIG fontconfig libfontconfig-dev)
 if(QNL_BUILD_TESTS)
   qnl_require_package(GTest libgtest-dev)
 endif()

@@ -42,9 +42,20 @@ std::string usageText(const std::string& command) {
       "      --param INDEX=VALUE  parameter value from 0 to 1 (repeatable)\n"
       "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
       "      --quiet              no progress line on a terminal\n";
+  static const char* const kEditor =
+      "  qnl-host editor PLUGIN.so OUTPUT.png [options]\n"
+      "      picture of the editor, opened without a window, after the changes and\n"
+      "      mouse actions (in the order given, after the parameters)\n"
+      "      --program N              program to select before opening the editor\n"
+      "      --param INDEX=VALUE      parameter value from 0 to 1 (repeatable)\n"
+      "      --click X,Y              press and release at an editor pixel\n"
+      "      --press X,Y              press and hold (the picture shows it held)\n"
+      "      --drag X0,Y0,X1,Y1       press, move, release\n"
+      "      --fine-drag X0,Y0,X1,Y1  the same with Shift held\n";
   if (command == "info") return std::string("usage:\n") + kInfo;
   if (command == "render") return std::string("usage:\n") + kRender;
-  return std::string("usage:\n") + kInfo + kRender +
+  if (command == "editor") return std::string("usage:\n") + kEditor;
+  return std::string("usage:\n") + kInfo + kRender + kEditor +
          "  qnl-host --help\n"
          "  qnl-host COMMAND --help\n";
 }

@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "EditorTool.h"
 #include "Interrupt.h"
 #include "MidiFile.h"
 #include "MidiRenderer.h"
@@ -56,6 +57,7 @@ std::string flagNames(const LoadedPlugin& p) {
 
 int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 bool errIsTerminal) {
+  if (!args.empty() && args[0] == "editor") return runEditorTool(args.subspan(1), out, err);
   std::string error;
   const auto cl = parseCommandLine(args, error);
   if (!cl) {

@@ -1,11 +1,22 @@
 #include "MonoSynthPluginGui.h"
 
+#include <new>
+
 #include "AEffEditor.h"
+#include "MonoSynthEditor.h"
 #include "VstEntry.h"
 
 MonoSynthPluginGui::MonoSynthPluginGui(audioMasterCallback audioMaster)
     : MonoSynthPlugin(audioMaster) {
   setUniqueID(kUniqueId);
+  if (hasConstructionFailed()) return;
+  // The editor attaches itself to the plug-in, which then reports an
+  // editor. Without memory for it the plug-in is not built at all.
+  try {
+    new MonoSynthEditor(this);
+  } catch (const std::bad_alloc&) {
+    setConstructionFailed();
+  }
 }
 
 MonoSynthPluginGui::~MonoSynthPluginGui() = default;

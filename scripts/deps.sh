@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev googletest
-          libbenchmark-dev libsndfile1-dev)
+          libbenchmark-dev libsndfile1-dev
+          libcairo2-dev libx11-dev libxtst-dev libfontconfig-dev xvfb fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

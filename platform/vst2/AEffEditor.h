@@ -32,6 +32,12 @@ class AEffEditor {
   // Editors only record the value and redraw later on the user-interface
   // thread.
   virtual void setParameter(int32_t /*index*/, float /*value*/) {}
+  // effVendorSpecific requests meant for the editor (see EditorExtension.h);
+  // 0 when not understood.
+  virtual intptr_t vendorSpecific(int32_t /*index*/, intptr_t /*value*/, void* /*ptr*/,
+                                  float /*opt*/) {
+    return 0;
+  }
 
  protected:
   AudioEffect* effect;

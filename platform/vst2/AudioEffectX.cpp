@@ -40,6 +40,10 @@ int32_t AudioEffectX::getPlugCategory() {
   return (cEffect.flags & effFlagsIsSynth) ? kPlugCategSynth : kPlugCategUnknown;
 }
 
+intptr_t AudioEffectX::vendorSpecific(int32_t lArg, intptr_t lArg2, void* ptrArg, float floatArg) {
+  return editor ? editor->vendorSpecific(lArg, lArg2, ptrArg, floatArg) : 0;
+}
+
 intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value, void* ptr,
                                   float opt) {
   char text[kScratchTextSize];

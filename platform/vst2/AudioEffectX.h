@@ -45,10 +45,8 @@ class AudioEffectX : public AudioEffect {
   virtual bool getVendorString(char* /*text*/) { return false; }
   virtual bool getProductString(char* /*text*/) { return false; }
   virtual int32_t getVendorVersion() { return 0; }
-  virtual intptr_t vendorSpecific(int32_t /*lArg*/, intptr_t /*lArg2*/, void* /*ptrArg*/,
-                                  float /*floatArg*/) {
-    return 0;
-  }
+  // By default hands the request to the editor, if there is one.
+  virtual intptr_t vendorSpecific(int32_t lArg, intptr_t lArg2, void* ptrArg, float floatArg);
   // 1: can do, -1: cannot, 0: don't know.
   virtual int32_t canDo(char* /*text*/) { return 0; }
   virtual int32_t getTailSize() { return 0; }

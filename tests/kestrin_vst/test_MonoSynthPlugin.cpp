@@ -27,7 +27,7 @@ TEST(KestrinVstPlugin, IdentityAndRecord) {
   EXPECT_EQ(k->numInputs(), 0);
   EXPECT_EQ(k->numOutputs(), 2);
   EXPECT_TRUE(k->hasFlag(effFlagsHasVu | effFlagsCanReplacing | effFlagsIsSynth));
-  EXPECT_FALSE(k->hasFlag(effFlagsHasEditor));  // no editor in this build
+  EXPECT_TRUE(k->hasFlag(effFlagsHasEditor));
   EXPECT_FALSE(k->hasFlag(effFlagsProgramChunks));
   EXPECT_EQ(k->vendorString(), "Quenlace");
   EXPECT_EQ(k->effectName(), "Quenlace KestrinVst 2.04");

@@ -1,0 +1,461 @@
+#include "ArtKit.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace qnl::art {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A small deterministic generator, so the artwork is the same on every build.
+struct Lcg {
+  unsigned state;
+  double next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / 16777216.0;
+  }
+};
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min(r, std::min(w, h) / 2.0);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+void setColour(cairo_t* cr, const Rgb& c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+cairo_surface_t* newImage(int w, int h) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+bool savePng(cairo_surface_t* image, const std::string& dir, int id) {
+  const std::string path = dir + "/" + std::to_string(id) + ".png";
+  cairo_surface_flush(image);
+  if (cairo_surface_write_to_png(image, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+void woodCheek(cairo_t* cr, double x, double y, double w, double h, unsigned seed) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.36, 0.20, 0.10);
+  cairo_pattern_add_color_stop_rgb(g, 0.45, 0.47, 0.27, 0.13);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.27, 0.14, 0.07);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  Lcg rnd{seed};
+  for (int i = 0; i < 26; ++i) {
+    const double gx = x + rnd.next() * w;
+    const double dark = 0.10 + 0.18 * rnd.next();
+    cairo_set_source_rgba(cr, 0.16, 0.08, 0.03, dark);
+    cairo_set_line_width(cr, 0.5 + rnd.next() * 1.3);
+    cairo_move_to(cr, gx, y);
+    const double wave = 1.0 + rnd.next() * 2.5;
+    for (double yy = y; yy <= y + h; yy += 6)
+      cairo_line_to(cr, gx + wave * std::sin((yy + seed) * 0.021 + i), yy);
+    cairo_stroke(cr);
+  }
+  // Rounded edge highlight and shadow.
+  cairo_set_source_rgba(cr, 1, 0.9, 0.7, 0.12);
+  cairo_rectangle(cr, x + 1, y, 1.5, h);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.35);
+  cairo_rectangle(cr, x + w - 2, y, 2, h);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void brushedMetal(cairo_t* cr, double x, double y, double w, double h, unsigned seed) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.80, 0.81, 0.80);
+  cairo_pattern_add_color_stop_rgb(g, 0.5, 0.70, 0.71, 0.70);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.60, 0.61, 0.60);
+  cairo_set_source(cr, g);
+  cairo_paint(cr);
+  cairo_pattern_destroy(g);
+  Lcg rnd{seed};
+  cairo_set_line_width(cr, 1.0);
+  for (double yy = y + 0.5; yy < y + h; yy += 1.0) {
+    const double shade = rnd.next();
+    cairo_set_source_rgba(cr, shade > 0.5 ? 1 : 0, shade > 0.5 ? 1 : 0, shade > 0.5 ? 1 : 0,
+                          0.025 + 0.035 * rnd.next());
+    cairo_move_to(cr, x, yy);
+    cairo_line_to(cr, x + w, yy);
+    cairo_stroke(cr);
+  }
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.5);
+  cairo_rectangle(cr, x, y, w, 1);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+  cairo_rectangle(cr, x, y + h - 2, w, 2);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void darkPanel(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.15, 0.155, 0.165);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.085, 0.088, 0.095);
+  cairo_set_source(cr, g);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void rule(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double width) {
+  cairo_save(cr);
+  setColour(cr, c);
+  cairo_set_line_width(cr, width);
+  cairo_move_to(cr, x0, y0);
+  cairo_line_to(cr, x1, y1);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+static void selectFace(cairo_t* cr, double size, bool bold, bool condensed) {
+  cairo_select_font_face(cr, condensed ? "DejaVu Sans Condensed" : "DejaVu Sans",
+                         CAIRO_FONT_SLANT_NORMAL,
+                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+  cairo_set_font_size(cr, size);
+}
+
+double textWidth(cairo_t* cr, const std::string& s, double size, bool bold, bool condensed) {
+  cairo_save(cr);
+  selectFace(cr, size, bold, condensed);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  cairo_restore(cr);
+  return e.x_advance;
+}
+
+void text(cairo_t* cr, const std::string& s, double x, double y, double size, const Rgb& c,
+          Align align, bool bold, bool condensed, double angle) {
+  cairo_save(cr);
+  selectFace(cr, size, bold, condensed);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, s.c_str(), &e);
+  double dx = 0;
+  if (align == Align::Centre) dx = -e.x_advance / 2.0;
+  if (align == Align::Right) dx = -e.x_advance;
+  if (std::abs(angle + kPi / 2) < 1e-9) {
+    // Reading upwards: set upright (hinted, crisp) and turned by a quarter,
+    // which moves whole pixels.
+    const int w = static_cast<int>(std::ceil(e.x_advance)) + 2;
+    const int h = static_cast<int>(std::ceil(size * 1.6)) + 2;
+    const double base = std::round(size * 1.2);
+    cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* tc = cairo_create(t);
+    selectFace(tc, size, bold, condensed);
+    setColour(tc, c);
+    cairo_move_to(tc, 1, base);
+    cairo_show_text(tc, s.c_str());
+    cairo_destroy(tc);
+    cairo_translate(cr, std::round(x), std::round(y));
+    cairo_rotate(cr, -kPi / 2);
+    cairo_set_source_surface(cr, t, std::round(dx) - 1, -base);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_surface_destroy(t);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_translate(cr, x, y);
+  cairo_rotate(cr, angle);
+  setColour(cr, c);
+  cairo_move_to(cr, dx, 0);
+  cairo_show_text(cr, s.c_str());
+  cairo_restore(cr);
+}
+
+void panelBase(cairo_t* cr, cairo_surface_t* panel, int x, int y, int w, int h, int dy) {
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, dy, w, h);
+  cairo_clip(cr);
+  cairo_set_source_surface(cr, panel, -x, dy - y);
+  cairo_paint(cr);
+  cairo_restore(cr);
+}
+
+void naturalKey(cairo_t* cr, double x, double y, double w, double h, bool pressed, double cutLeft,
+                double cutRight, double cutDepth) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  // Key bed showing between keys and in the cut-outs.
+  cairo_set_source_rgb(cr, 0.07, 0.06, 0.06);
+  cairo_paint(cr);
+  // The key's outline: full width below the sharps, narrowed beside them.
+  cairo_new_path(cr);
+  const double r = 2.5;
+  cairo_move_to(cr, x + cutLeft, y);
+  cairo_line_to(cr, x + w - cutRight, y);
+  cairo_line_to(cr, x + w - cutRight, y + cutDepth);
+  cairo_line_to(cr, x + w, y + cutDepth);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_line_to(cr, x, y + cutDepth);
+  cairo_line_to(cr, x + cutLeft, y + cutDepth);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  if (pressed) {
+    cairo_pattern_add_color_stop_rgb(g, 0.0, 0.52, 0.50, 0.46);
+    cairo_pattern_add_color_stop_rgb(g, 0.12, 0.74, 0.72, 0.67);
+    cairo_pattern_add_color_stop_rgb(g, 1.0, 0.80, 0.78, 0.72);
+  } else {
+    cairo_pattern_add_color_stop_rgb(g, 0.0, 0.80, 0.78, 0.73);
+    cairo_pattern_add_color_stop_rgb(g, 0.06, 0.97, 0.95, 0.90);
+    cairo_pattern_add_color_stop_rgb(g, 1.0, 0.99, 0.98, 0.94);
+  }
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
+  cairo_set_line_width(cr, 1.0);
+  cairo_stroke(cr);
+  // Front lip: a pressed key shows less of it.
+  const double lip = pressed ? 3.0 : 7.0;
+  cairo_pattern_t* l = cairo_pattern_create_linear(0, y + h - lip, 0, y + h);
+  cairo_pattern_add_color_stop_rgba(l, 0.0, 0, 0, 0, pressed ? 0.20 : 0.06);
+  cairo_pattern_add_color_stop_rgba(l, 1.0, 0, 0, 0, pressed ? 0.35 : 0.22);
+  cairo_set_source(cr, l);
+  cairo_rectangle(cr, x + 1, y + h - lip, w - 2, lip);
+  cairo_fill(cr);
+  cairo_pattern_destroy(l);
+  cairo_restore(cr);
+}
+
+void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+  cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
+  cairo_paint(cr);
+  const double slope = pressed ? 4.0 : 11.0;
+  // Top face.
+  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
+  const double t = pressed ? 0.06 : 0.24;
+  cairo_pattern_add_color_stop_rgb(g, 0.0, t * 0.5, t * 0.5, t * 0.5);
+  cairo_pattern_add_color_stop_rgb(g, 0.5, t, t, t);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, t * 0.4, t * 0.4, t * 0.4);
+  cairo_set_source(cr, g);
+  roundedRect(cr, x + 2, y - 2, w - 4, h - slope - 1, 1.5);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  // Front slope.
+  cairo_pattern_t* s = cairo_pattern_create_linear(0, y + h - slope - 2, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(s, 0.0, pressed ? 0.12 : 0.30, pressed ? 0.12 : 0.30,
+                                   pressed ? 0.12 : 0.31);
+  cairo_pattern_add_color_stop_rgb(s, 1.0, 0.05, 0.05, 0.05);
+  cairo_set_source(cr, s);
+  roundedRect(cr, x + 1, y + h - slope - 2, w - 2, slope + 1, 1.5);
+  cairo_fill(cr);
+  cairo_pattern_destroy(s);
+  // Gloss streak along the top face.
+  cairo_set_source_rgba(cr, 1, 1, 1, pressed ? 0.04 : 0.18);
+  cairo_rectangle(cr, x + w * 0.35, y + 4, 2, h - slope - 12);
+  cairo_fill(cr);
+  if (pressed) {
+    // Sunk into the key bed: the felt's red shows on the key's back end.
+    cairo_pattern_t* f = cairo_pattern_create_linear(0, y, 0, y + 10);
+    cairo_pattern_add_color_stop_rgba(f, 0.0, 0.45, 0.05, 0.06, 0.8);
+    cairo_pattern_add_color_stop_rgba(f, 1.0, 0.45, 0.05, 0.06, 0.0);
+    cairo_set_source(cr, f);
+    cairo_rectangle(cr, x + 2, y, w - 4, 10);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+void knob(cairo_t* cr, double x, double y, double size, double norm) {
+  const double cx = x + size / 2.0, cy = y + size / 2.0;
+  const double r = size / 2.0 - 1.0;
+  cairo_save(cr);
+  // Shadow.
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+  cairo_arc(cr, cx + 1, cy + 1.5, r, 0, 2 * kPi);
+  cairo_fill(cr);
+  // Skirt.
+  cairo_pattern_t* g = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.32, 0.32, 0.33);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.04, 0.04, 0.05);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  // Knurled edge.
+  cairo_set_line_width(cr, 0.6);
+  for (int i = 0; i < 36; ++i) {
+    const double a = i * 2 * kPi / 36;
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.10);
+    cairo_move_to(cr, cx + (r - 2.2) * std::cos(a), cy + (r - 2.2) * std::sin(a));
+    cairo_line_to(cr, cx + (r - 0.5) * std::cos(a), cy + (r - 0.5) * std::sin(a));
+    cairo_stroke(cr);
+  }
+  // Cap.
+  const double rc = r * 0.62;
+  cairo_pattern_t* c =
+      cairo_pattern_create_radial(cx - rc * 0.4, cy - rc * 0.5, rc * 0.1, cx, cy, rc);
+  cairo_pattern_add_color_stop_rgb(c, 0.0, 0.85, 0.85, 0.86);
+  cairo_pattern_add_color_stop_rgb(c, 1.0, 0.45, 0.45, 0.47);
+  cairo_set_source(cr, c);
+  cairo_arc(cr, cx, cy, rc, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(c);
+  // Pointer.
+  const double a = (-135.0 + 270.0 * norm) * kPi / 180.0;
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_width(cr, 2.0);
+  cairo_set_source_rgb(cr, 0.98, 0.98, 0.95);
+  cairo_move_to(cr, cx + rc * 0.15 * std::sin(a), cy - rc * 0.15 * std::cos(a));
+  cairo_line_to(cr, cx + (r - 1.5) * std::sin(a), cy - (r - 1.5) * std::cos(a));
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 0.9, 0.35, 0.1);
+  cairo_set_line_width(cr, 1.2);
+  cairo_move_to(cr, cx + rc * 0.95 * std::sin(a), cy - rc * 0.95 * std::cos(a));
+  cairo_line_to(cr, cx + (r - 1.5) * std::sin(a), cy - (r - 1.5) * std::cos(a));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void knobScale(cairo_t* cr, double cx, double cy, double radius, int ticks, const Rgb& c) {
+  cairo_save(cr);
+  setColour(cr, c);
+  for (int i = 0; i < ticks; ++i) {
+    const double norm = ticks > 1 ? static_cast<double>(i) / (ticks - 1) : 0.0;
+    const double a = (-135.0 + 270.0 * norm) * kPi / 180.0;
+    const bool major = i == 0 || i == ticks - 1 || i == (ticks - 1) / 2;
+    cairo_set_line_width(cr, major ? 1.4 : 0.9);
+    const double r0 = radius, r1 = radius + (major ? 4.0 : 2.5);
+    cairo_move_to(cr, cx + r0 * std::sin(a), cy - r0 * std::cos(a));
+    cairo_line_to(cr, cx + r1 * std::sin(a), cy - r1 * std::cos(a));
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void lampButton(cairo_t* cr, double x, double y, double w, double h, bool lit, const Rgb& cap,
+                const Rgb& lamp) {
+  cairo_save(cr);
+  // Bezel.
+  cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
+  roundedRect(cr, x, y, w, h, 2.0);
+  cairo_fill(cr);
+  const double inset = lit ? 2.0 : 1.0;
+  const double bx = x + inset, by = y + inset, bw = w - 2 * inset, bh = h - 2 * inset;
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, by, 0, by + bh);
+  const double k = lit ? 0.80 : 1.0;
+  if (lit) {
+    cairo_pattern_add_color_stop_rgb(g, 0.0, cap.r * 0.55, cap.g * 0.55, cap.b * 0.55);
+    cairo_pattern_add_color_stop_rgb(g, 1.0, cap.r * k, cap.g * k, cap.b * k);
+  } else {
+    cairo_pattern_add_color_stop_rgb(g, 0.0, std::min(1.0, cap.r * 1.15),
+                                     std::min(1.0, cap.g * 1.15), std::min(1.0, cap.b * 1.15));
+    cairo_pattern_add_color_stop_rgb(g, 1.0, cap.r * 0.7, cap.g * 0.7, cap.b * 0.7);
+  }
+  cairo_set_source(cr, g);
+  roundedRect(cr, bx, by, bw, bh, 1.5);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  // Lamp window at the top of the cap.
+  const double lx = x + w / 2.0, ly = by + 3.5;
+  if (lit) {
+    cairo_pattern_t* glow = cairo_pattern_create_radial(lx, ly, 0.5, lx, ly, 5.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.0, 1, 1, 0.85, 1.0);
+    cairo_pattern_add_color_stop_rgba(glow, 0.4, lamp.r, lamp.g, lamp.b, 0.95);
+    cairo_pattern_add_color_stop_rgba(glow, 1.0, lamp.r, lamp.g, lamp.b, 0.0);
+    cairo_set_source(cr, glow);
+    cairo_arc(cr, lx, ly, 5.0, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_pattern_destroy(glow);
+  } else {
+    cairo_set_source_rgb(cr, lamp.r * 0.25, lamp.g * 0.25, lamp.b * 0.25);
+    cairo_arc(cr, lx, ly, 2.0, 0, 2 * kPi);
+    cairo_fill(cr);
+  }
+  // Highlight on a raised cap, shadow on a pressed one.
+  cairo_set_source_rgba(cr, lit ? 0 : 1, lit ? 0 : 1, lit ? 0 : 1, lit ? 0.35 : 0.35);
+  cairo_rectangle(cr, bx + 1, by + (lit ? 0 : 0.5), bw - 2, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void leverSwitch(cairo_t* cr, double x, double y, double w, double h, int pos, int positions) {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
+  roundedRect(cr, x, y, w, h, 2.0);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
+  cairo_rectangle(cr, x + w / 2.0 - 0.5, y + 3, 1, h - 6);
+  cairo_fill(cr);
+  const double lh = std::min(10.0, h / positions + 1.0);
+  const double step = positions > 1 ? (h - lh - 2) / (positions - 1) : 0.0;
+  const double ly = y + 1 + step * pos;
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, ly, 0, ly + lh);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.95, 0.95, 0.93);
+  cairo_pattern_add_color_stop_rgb(g, 0.5, 0.70, 0.70, 0.69);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.40, 0.40, 0.40);
+  cairo_set_source(cr, g);
+  roundedRect(cr, x + 1, ly, w - 2, lh, 1.5);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
+  cairo_rectangle(cr, x + 2, ly + lh / 2.0 - 0.5, w - 4, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void sliderGroove(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 0.03, 0.03, 0.035);
+  roundedRect(cr, x, y, w, h, 2.0);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.0, 0.0, 0.0);
+  cairo_rectangle(cr, x + w / 2.0 - 1, y + 3, 2, h - 6);
+  cairo_fill(cr);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
+  cairo_rectangle(cr, x + 0.5, y + h - 1, w - 1, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void sliderHandle(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.96, 0.96, 0.95);
+  cairo_pattern_add_color_stop_rgb(g, 0.45, 0.78, 0.78, 0.77);
+  cairo_pattern_add_color_stop_rgb(g, 0.55, 0.62, 0.62, 0.62);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.38, 0.38, 0.38);
+  cairo_set_source(cr, g);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_source_rgb(cr, 0.85, 0.30, 0.08);
+  cairo_rectangle(cr, x, y + h / 2.0 - 0.5, w, 1);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace qnl::art
