@@ -12,6 +12,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -75,16 +76,14 @@ class Organ {
   double render() {
     const double start = threadSeconds();
     if (!events.empty()) {
-      // VstEvents has room for two pointers; the list is laid out after it.
-      struct List {
-        VstEvents head;
-        VstEvent* more[62];
-      } list{};
-      list.head.numEvents = static_cast<int32_t>(std::min<std::size_t>(events.size(), 64));
-      for (int32_t i = 0; i < list.head.numEvents; ++i) {
-        list.head.events[i] = reinterpret_cast<VstEvent*>(&events[static_cast<std::size_t>(i)]);
-      }
-      plugin->processEvents(&list.head);
+      // The host's list: the header, then one pointer per event.
+      const std::size_t count = std::min<std::size_t>(events.size(), kMaxEvents);
+      auto* list = reinterpret_cast<VstEvents*>(listStorage);
+      list->numEvents = static_cast<int32_t>(count);
+      list->reserved = 0;
+      auto* slots = reinterpret_cast<VstEvent**>(listStorage + offsetof(VstEvents, events));
+      for (std::size_t i = 0; i < count; ++i) slots[i] = reinterpret_cast<VstEvent*>(&events[i]);
+      plugin->processEvents(list);
       events.clear();
     }
     float* outputs[2] = {left, right};
@@ -93,8 +92,11 @@ class Organ {
     return threadSeconds() - start;
   }
 
+  static constexpr std::size_t kMaxEvents = 64;
   std::unique_ptr<OrganPluginGui> plugin;
   std::vector<VstMidiEvent> events;
+  alignas(VstEvents) unsigned char listStorage[offsetof(VstEvents, events) +
+                                               kMaxEvents * sizeof(VstEvent*)] = {};
   float left[kBlock] = {};
   float right[kBlock] = {};
 };
@@ -137,12 +139,12 @@ void noChange(Organ&, long) {}
 void BM_OrganChord10Upper(benchmark::State& state) {
   run(state, {kUpperKeys}, noChange);
 }
-BENCHMARK(BM_OrganChord10Upper)->MinTime(3.0);
+BENCHMARK(BM_OrganChord10Upper);
 
 void BM_OrganChord30ThreeManuals(benchmark::State& state) {
   run(state, {kUpperKeys, kLowerKeys, kPedalKeys}, noChange);
 }
-BENCHMARK(BM_OrganChord30ThreeManuals)->MinTime(3.0);
+BENCHMARK(BM_OrganChord30ThreeManuals);
 
 // One upper drawbar moves every block (as a host's automation would): every
 // voice of the manual refills its ring.
@@ -152,7 +154,7 @@ void BM_OrganChord10DrawbarSweep(benchmark::State& state) {
     organ.plugin->setParameter(13 + drawbar, static_cast<float>((block / 9) % 9) / 8.0f);
   });
 }
-BENCHMARK(BM_OrganChord10DrawbarSweep)->MinTime(3.0);
+BENCHMARK(BM_OrganChord10DrawbarSweep);
 
 // The cost follows the keys held.
 void BM_OrganKeysHeld(benchmark::State& state) {
@@ -160,7 +162,7 @@ void BM_OrganKeysHeld(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) keys.notes.push_back(kUpperKeys.notes[i]);
   run(state, {keys}, noChange);
 }
-BENCHMARK(BM_OrganKeysHeld)->Arg(1)->Arg(5)->Arg(10)->MinTime(1.0);
+BENCHMARK(BM_OrganKeysHeld)->Arg(1)->Arg(5)->Arg(10);
 
 // Silence long after the last note: the output section is idle.
 void BM_OrganSilenceAfterTail(benchmark::State& state) {

@@ -73,6 +73,14 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
   std::free(p);
 }
+// A constructor that throws inside a nothrow new-expression gives its
+// storage back through these.
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
 
 TEST(DravikConstruction, EveryFailedAllocationGivesNoPlugin) {
   void* library = dlopen(DRAVIK_MODULE, RTLD_NOW | RTLD_LOCAL);
