@@ -523,11 +523,10 @@ void OrganEditor::valueChanged(CDrawContext* context, CControl* control) {
     const float w = (n + 0.1f) * 0.33333334f;
     plugin->setParameterAutomated(23, w > 1.0f ? 1.0f : w);
   } else if (t >= kMidiPageButtonTag && t <= kMiscPageButtonTag) {
-    const int32_t page = t == kMiscPageButtonTag ? 0 : (t == kMidiPageButtonTag ? 1 : 2);
-    for (int32_t b = 0; b < 3; ++b)
-      if (pageButtons[b])
-        pageButtons[b]->setValue(b == (page == 0 ? 0 : (page == 2 ? 1 : 2)) ? 1.0f : 0.0f);
-    showPage(context, page);
+    // The button clicked is on, the others off, also when it was on already.
+    for (CMovieButton* b : pageButtons)
+      if (b) b->setValue(b->getTag() == t ? 1.0f : 0.0f);
+    showPage(context, t == kMiscPageButtonTag ? 0 : (t == kMidiPageButtonTag ? 1 : 2));
     return;
   } else if (t == 35) {
     plugin->setParameterAutomated(35, v);
