@@ -3,6 +3,9 @@
 // host never hears of; a key limit learned by menu and next key shows in the
 // picture; the pictures of the three pages.
 
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
 #include <set>
 
 #include "DravikTestSupport.h"
@@ -124,5 +127,16 @@ TEST_F(DravikEditor, EveryPageDrawsItsOwnPanel) {
   }
   EXPECT_EQ(panels.size(), 3u);
 }
+
+// Frees cairo's and fontconfig's caches at the end (the editor's menus draw
+// text), so that the leak checker sees only what the plug-in left behind.
+class FontCacheRelease : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    cairo_debug_reset_static_data();
+    FcFini();
+  }
+};
+const auto* const fontCacheRelease = ::testing::AddGlobalTestEnvironment(new FontCacheRelease);
 
 }  // namespace
