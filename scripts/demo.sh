@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Renders the demo phrases through the KestrinVst and Dravik plug-ins to WAV files:
-# installs what is missing (Debian), builds in build/, writes the phrases as
-# MIDI files and renders them with the qnl-host tool.
-#   scripts/demo.sh             writes out/kestrin-demo.wav and out/dravik-demo.wav
+# Renders the demo phrases through the KestrinVst, Dravik and Pellory plug-ins to
+# WAV files: installs what is missing (Debian), builds in build/, writes the
+# phrases as MIDI files and renders them with the qnl-host tool.
+#   scripts/demo.sh     writes out/kestrin-demo.wav, out/dravik-demo.wav, out/pellory-demo.wav
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,7 +11,8 @@ scripts/deps.sh
 
 dir=build
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target KestrinVst qnl-host make-demo-midi Dravik make-organ-demo-midi
+cmake --build "$dir" -j "$(nproc)" --target KestrinVst qnl-host make-demo-midi \
+  Dravik make-organ-demo-midi Pellory make-piano-demo-midi
 
 find_one() {  # find_one NAME: the built file of that name under build/
   local found
@@ -41,3 +42,10 @@ organ_midi="$dir/demo/dravik-demo.mid"
 "$host" render "$(find_one Dravik.so)" "$organ_midi" out/dravik-demo.wav --rate 44100 --block 256 \
   --program 1 --tail 3 >/dev/null
 echo "Wrote $root/out/dravik-demo.wav"
+
+# The electric piano: chords under the pedal, a change to the harpsichord.
+piano_midi="$dir/demo/pellory-demo.mid"
+"$(find_one make-piano-demo-midi)" "$piano_midi"
+"$host" render "$(find_one Pellory.so)" "$piano_midi" out/pellory-demo.wav --rate 44100 \
+  --block 256 --tail 3 >/dev/null
+echo "Wrote $root/out/pellory-demo.wav"

@@ -1,0 +1,304 @@
+#include "PianoPlugin.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "EventQueue.h"
+#include "ParameterSlots.h"
+
+using namespace piano;
+
+namespace {
+
+// Parameter texts reach the host with at most 8 characters.
+constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
+constexpr const char* kVersionText = "1.00";
+
+// The program whose values setProgram is applying on this thread.
+struct ApplyingProgram {
+  const PianoPlugin* owner = nullptr;
+  int32_t program = 0;
+};
+thread_local ApplyingProgram applyingProgram;
+
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread: one change slot per parameter plus one for the sample rate, and a
+// queue for the on-screen keys' notes.
+class PianoPlugin::Handover {
+ public:
+  static constexpr int32_t kSampleRateSlot = kNumParams;
+  static constexpr std::size_t kKeyQueueSize = 256;
+
+  struct KeyEvent {
+    bool on;
+    uint8_t note;
+  };
+
+  rt::ParameterSlots slots{kNumParams + 1};
+  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+};
+
+PianoPlugin::PianoPlugin(audioMasterCallback audioMaster)
+    : SynthBase(audioMaster, kNumPrograms, kNumParams) {
+  for (auto& v : liveValues) v.store(0.0f, std::memory_order_relaxed);
+  handover = std::make_unique<Handover>();
+  effects = std::make_unique<PianoEffects>();
+  addParts(1, &part, static_cast<int>(sizeof(PianoPart)));
+  addVoices(kNumVoices, &voices[0], static_cast<int>(sizeof(PianoVoice)));
+  programs = std::make_unique<PianoProgram[]>(kNumPrograms);
+  fillFactoryPresets();
+  setProgram(0);
+  // No block has been rendered yet: program 0 reaches the sound objects now.
+  applyPendingChanges();
+  setNumInputs(0);
+  setNumOutputs(2);
+  hasVu(true);
+  canProcessReplacing(true);
+  isSynth(true);
+  setUniqueID(kUniqueId);
+}
+
+PianoPlugin::~PianoPlugin() {
+  effects.reset();
+  programs.reset();
+}
+
+void PianoPlugin::fillFactoryPresets() {
+  programs[0].setName("Init");
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+void PianoPlugin::setParameter(int32_t index, float value) {
+  if (!programs || !handover) return;
+  if (index >= 0 && index < kNumParams) {
+    // While this thread applies a program, the values come from that
+    // program and go back into it; a program change on another thread at
+    // the same time cannot make them land in a different program.
+    const int32_t p = applyingProgram.owner == this
+                          ? applyingProgram.program
+                          : currentProgram.load(std::memory_order_relaxed);
+    programs[p].setValue(index, value);
+    liveValues[index].store(value, std::memory_order_relaxed);
+    handover->slots.set(index, value);
+    return;
+  }
+  if (index >= kFirstKey && index <= kLastKey) {
+    const auto note = static_cast<uint8_t>(index - kFirstKey + kFirstKeyNote);
+    handover->keys.push(Handover::KeyEvent{value != 0.0f, note});
+  }
+}
+
+float PianoPlugin::getParameter(int32_t index) {
+  if (index < 0 || index >= kNumParams) return 0.0f;
+  return liveValues[index].load(std::memory_order_relaxed);
+}
+
+void PianoPlugin::applyParameter(int32_t index, float v) {
+  Sound sound{*part.getToneGenerator(), *effects, part};
+  kParameters.apply(index, sound, v);
+}
+
+void PianoPlugin::applySampleRate(float rate) {
+  // The output section first, then the note table, the voices and the part.
+  effects->setSampleRate(rate);
+  SynthBase::setSampleRate(rate);
+}
+
+void PianoPlugin::applyPendingChanges() {
+  handover->slots.drain([this](int32_t index, float value) {
+    if (index == Handover::kSampleRateSlot)
+      applySampleRate(value);
+    else
+      applyParameter(index, value);
+  });
+  handover->keys.drain([this](const Handover::KeyEvent& key) {
+    if (key.on)
+      SynthBase::noteOn(0, key.note, kKeyVelocity, 0);
+    else
+      SynthBase::noteOff(0, key.note, kKeyVelocity, 0);
+  });
+  if (handover->keys.takeOverflow()) {
+    // A key event was lost: stop the keys' channel rather than risk a note
+    // whose key-up never arrives.
+    allNotesOff(0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Programs
+
+int32_t PianoPlugin::getProgram() {
+  return currentProgram.load(std::memory_order_relaxed);
+}
+
+void PianoPlugin::setProgram(int32_t program) {
+  if (!programs || program < 0 || program >= kNumPrograms) return;
+  currentProgram.store(program, std::memory_order_relaxed);
+  const PianoProgram& p = programs[program];
+  const ApplyingProgram outer = applyingProgram;
+  applyingProgram = {this, program};
+  for (int32_t i = 0; i < kNumParams; ++i) setParameterAutomated(i, p.value(i));
+  applyingProgram = outer;
+}
+
+void PianoPlugin::setProgramName(char* name) {
+  if (!programs || name == nullptr) return;
+  programs[getProgram()].setName(name);
+}
+
+void PianoPlugin::getProgramName(char* name) {
+  if (name == nullptr) return;
+  if (!programs) {
+    *name = 0;
+    return;
+  }
+  const int32_t p = getProgram();
+  const char* stored = programs[p].getName();
+  if (std::strcmp(stored, "Init") == 0) {
+    char numbered[PianoProgram::kNameSize + 16];
+    std::snprintf(numbered, sizeof numbered, "%s %d", stored, static_cast<int>(p + 1));
+    vst2::copyText(name, numbered, kVstProgNameCapacity);
+  } else {
+    vst2::copyText(name, stored, kVstProgNameCapacity);
+  }
+}
+
+bool PianoPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
+  if (!programs || text == nullptr || index < 0 || index >= kNumPrograms) return false;
+  vst2::copyText(text, programs[index].getName(), kVstProgNameCapacity);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Parameter texts
+
+void PianoPlugin::getParameterLabel(int32_t index, char* label) {
+  kParameters.label(index, label);
+}
+
+void PianoPlugin::getParameterName(int32_t index, char* text) {
+  kParameters.name(index, text);
+}
+
+void PianoPlugin::getParameterDisplay(int32_t index, char* text) {
+  kParameters.display(index, getParameter(index), text);
+}
+
+// ---------------------------------------------------------------------------
+// Host calls
+
+void PianoPlugin::setSampleRate(float rate) {
+  if (!(rate > 0.0f) || !std::isfinite(rate) || !handover) return;
+  handover->slots.set(Handover::kSampleRateSlot, rate);
+}
+
+void PianoPlugin::resume() {
+  SynthBase::resume();
+  wantEvents(1);
+}
+
+// Controller 11 is the expression (no parameter: nothing is stored and the
+// host is not told); 64 and 66 both work the sustain pedal.
+constexpr vst2::Controller<PianoPlugin> PianoPlugin::kControllerRows[] = {
+    {.number = 7, .parameter = kVolume},
+    {.number = 11,
+     .conversion = vst2::Conversion::kOwn,
+     .handle =
+         [](PianoPlugin& p, int c) {
+           p.effects->setExpression(vst2::convertController(vst2::Conversion::kContinuous, c));
+         }},
+    {.number = 12, .parameter = kReverb, .conversion = vst2::Conversion::kEighths},
+    {.number = 13, .parameter = kPhaser, .conversion = vst2::Conversion::kEighths},
+    {.number = 14, .parameter = kChorus, .conversion = vst2::Conversion::kEighths},
+    {.number = 16, .parameter = kPiano, .conversion = vst2::Conversion::kEighths},
+    {.number = 17, .parameter = kPianoPP, .conversion = vst2::Conversion::kEighths},
+    {.number = 18, .parameter = kHarpsi, .conversion = vst2::Conversion::kEighths},
+    {.number = 19, .parameter = kHarpsiPP, .conversion = vst2::Conversion::kEighths},
+    {.number = 20, .parameter = kLute, .conversion = vst2::Conversion::kEighths},
+    {.number = 21, .parameter = kOrganMod, .conversion = vst2::Conversion::kEighths},
+    {.number = 22, .parameter = kAccenter, .conversion = vst2::Conversion::kEighths},
+    {.number = 64,
+     .conversion = vst2::Conversion::kOwn,
+     .handle = [](PianoPlugin& p, int c) { p.part.setSustain(c); }},
+    {.number = 66,
+     .conversion = vst2::Conversion::kOwn,
+     .handle = [](PianoPlugin& p, int c) { p.part.setSustain(c); }},
+    {.number = 70, .parameter = kBass},
+};
+constinit const vst2::ControllerMap<PianoPlugin> PianoPlugin::kControllers{kControllerRows};
+
+int32_t PianoPlugin::processEvents(VstEvents* events) {
+  if (events == nullptr) return 0;
+  applyPendingChanges();
+  // Notes, bend, sustain and all-notes-off on the part's channel.
+  SynthBase::processEvents(events);
+  // Then the controller map and program changes, on every channel.
+  for (const vst2::MidiMessage& m : vst2::MidiMessages(events)) {
+    if (m.kind() == vst2::kMidiController)
+      kControllers.apply(*this, m.data1, m.data2);
+    else if (m.kind() == vst2::kMidiProgramChange)
+      setProgram(m.data1);
+  }
+  return 1;
+}
+
+void PianoPlugin::render(float** outputs, int frames, bool replacing) {
+  applyPendingChanges();
+  SynthBase::render(outputs, frames, replacing);
+}
+
+void PianoPlugin::updateSpeedFactor(int /*frames*/, float* speedFactor) {
+  if (speedFactor != nullptr) *speedFactor = 1.0f;
+}
+
+void PianoPlugin::processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight,
+                                int frames, bool replacing) {
+  if (effects) effects->process(mixLeft, mixRight, outLeft, outRight, frames, replacing);
+}
+
+bool PianoPlugin::getOutputProperties(int32_t index, VstPinProperties* properties) {
+  if (properties == nullptr || (index != 0 && index != 1)) return false;
+  char number[kParamTextSize] = {};
+  long2string(index + 1, number, static_cast<int32_t>(sizeof number));
+  std::snprintf(properties->label, sizeof properties->label, "Vudu %s", number);
+  properties->flags = kVstPinIsActive | kVstPinIsStereo;
+  return true;
+}
+
+bool PianoPlugin::getEffectName(char* name) {
+  if (name == nullptr) return false;
+  std::snprintf(name, kVstEffectNameCapacity, "Pellory %s", kVersionText);
+  return true;
+}
+
+bool PianoPlugin::getVendorString(char* text) {
+  if (text == nullptr) return false;
+  vst2::copyText(text, "Quenlace", kVstVendorStrCapacity);
+  return true;
+}
+
+bool PianoPlugin::getProductString(char* text) {
+  if (text == nullptr) return false;
+  std::snprintf(text, kVstProductStrCapacity, "Quenlace Pellory %s", kVersionText);
+  return true;
+}
+
+int32_t PianoPlugin::getVendorVersion() {
+  return kVendorVersion;
+}
+
+int32_t PianoPlugin::canDo(char* text) {
+  if (text == nullptr) return 0;
+  if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+    return 1;
+  return 0;
+}
+
+int32_t PianoPlugin::hasMidiProgramsChanged(int32_t /*channel*/) {
+  return 0;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+// Shared helpers of the Pellory integration tests: loading the module
+// through the test host, sending MIDI and rendering into vectors, and
+// measuring what comes out.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PluginHost.h"
+
+namespace pellory_test {
+
+using qnl::host::AutomationNotice;
+using qnl::host::HostConfig;
+using qnl::host::LoadedPlugin;
+using qnl::host::MidiEventList;
+using qnl::host::PluginHost;
+
+inline constexpr const char* kModule = PELLORY_MODULE;
+inline constexpr int kBlock = 256;
+
+// A new program's values, in parameter order.
+inline constexpr float kDefaults[21] = {1.0f, 0, 0,    0,    0, 0,    0,    0.7f, 0.5f, 0,   0.6f,
+                                        0.6f, 0, 0.3f, 0.7f, 0, 0.5f, 0.5f, 0.5f, 0,    1.0f};
+
+inline const char* const kNames[21] = {
+    "Piano",   "PianoPP", "Harpsi",   "HarpsiPP", "Lute",     "OrganMod", "Accenter",
+    "Vol",     "Bass",    "Chorus",   "ChSpeed",  "ChDepth",  "Phaser",   "PhSpeed",
+    "PhDepth", "Reverb",  "RevDepth", "RevSize",  "RevFilte", "VelOff",   "VelySens"};
+
+struct Stereo {
+  std::vector<float> left, right;
+};
+
+// One loaded, started instance of the module in its own host.
+class Instance {
+ public:
+  explicit Instance(double rate = 44100.0, int32_t block = kBlock) : rate(rate) {
+    std::string error;
+    plugin = host.load(kModule, error);
+    if (!plugin) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    plugin->start(rate, block);
+  }
+
+  bool ok() const { return plugin != nullptr; }
+  LoadedPlugin& operator*() { return *plugin; }
+  LoadedPlugin* operator->() { return plugin.get(); }
+
+  void midi(int32_t delta, uint8_t status, uint8_t d1 = 0, uint8_t d2 = 0) {
+    MidiEventList list(4);
+    list.addMidi(delta, status, d1, d2);
+    plugin->processEvents(list);
+  }
+  void noteOn(uint8_t note, uint8_t velocity = 100, int32_t delta = 0, uint8_t channel = 0) {
+    midi(delta, static_cast<uint8_t>(0x90 | channel), note, velocity);
+  }
+  void noteOff(uint8_t note, int32_t delta = 0) { midi(delta, 0x80, note, 0); }
+  void controller(uint8_t number, uint8_t value, uint8_t channel = 0) {
+    midi(0, static_cast<uint8_t>(0xB0 | channel), number, value);
+  }
+
+  // Renders `frames` samples with processReplacing in host-sized blocks.
+  Stereo render(int frames, int32_t block = kBlock) {
+    Stereo out;
+    if (plugin->preparedFrames() < block) plugin->prepareBuffers(block);
+    while (frames > 0) {
+      const int32_t n = frames < block ? frames : block;
+      plugin->renderReplacing(n);
+      out.left.insert(out.left.end(), plugin->output(0), plugin->output(0) + n);
+      out.right.insert(out.right.end(), plugin->output(1), plugin->output(1) + n);
+      frames -= n;
+    }
+    return out;
+  }
+
+  double rate;
+  PluginHost host;
+  std::unique_ptr<LoadedPlugin> plugin;
+};
+
+inline float peak(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  float m = 0.0f;
+  for (std::size_t i = from; i < v.size() && i < to; ++i) m = std::max(m, std::fabs(v[i]));
+  return m;
+}
+
+inline double rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
+  double sum = 0.0;
+  to = std::min(to, v.size());
+  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(v[i]) * v[i];
+  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+// The fundamental of a stretch from its normalised autocorrelation (so a
+// decaying level does not pull the estimate): the first lag after zero
+// whose correlation is a local maximum above 0.8, refined by a parabola
+// through its neighbours. Searches periods for frequencies from fmin to fmax.
+inline double fundamental(const std::vector<float>& v, std::size_t from, std::size_t n, double rate,
+                          double fmin, double fmax) {
+  const auto lagMin = std::max<std::size_t>(2, static_cast<std::size_t>(rate / fmax));
+  const auto lagMax = static_cast<std::size_t>(rate / fmin) + 2;
+  if (from + n + lagMax + 1 > v.size()) return 0.0;
+  auto corr = [&](std::size_t lag) {
+    double s = 0.0, e0 = 0.0, e1 = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double a = v[from + i], b = v[from + i + lag];
+      s += a * b;
+      e0 += a * a;
+      e1 += b * b;
+    }
+    return e0 > 0.0 && e1 > 0.0 ? s / std::sqrt(e0 * e1) : 0.0;
+  };
+  std::vector<double> c(lagMax + 2, 0.0);
+  for (std::size_t lag = lagMin - 1; lag <= lagMax + 1; ++lag) c[lag] = corr(lag);
+  for (std::size_t lag = lagMin; lag <= lagMax; ++lag) {
+    if (c[lag] > 0.8 && c[lag] >= c[lag - 1] && c[lag] >= c[lag + 1]) {
+      const double a = c[lag - 1], b = c[lag], d = c[lag + 1];
+      const double denom = a - 2.0 * b + d;
+      const double shift = denom != 0.0 ? 0.5 * (a - d) / denom : 0.0;
+      return rate / (static_cast<double>(lag) + shift);
+    }
+  }
+  return 0.0;
+}
+
+inline double noteHz(int note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
+
+inline double cents(double measured, double expected) {
+  return 1200.0 * std::log2(measured / expected);
+}
+
+}  // namespace pellory_test
