@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Renders the demo phrases through the KestrinVst and Dravik plug-ins to WAV files:
-# installs what is missing (Debian), builds in build/, writes the phrases as
-# MIDI files and renders them with the qnl-host tool.
-#   scripts/demo.sh             writes out/kestrin-demo.wav and out/dravik-demo.wav
+# Renders the demo phrases through the KestrinVst, Dravik and Pellory plug-ins to
+# WAV files: installs what is missing (Debian), builds in build/, writes the
+# phrases as MIDI files and renders them with the qnl-host tool.
+#   scripts/demo.sh     writes out/kestrin-demo.wav, out/dravik-demo.wav, out/pellory-demo.wav
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
