@@ -361,7 +361,7 @@ void stopTab(cairo_t* cr, int y, bool in, int bitmap) {
   const double faceH = h - (in ? 6.0 : 5.0);
   // Shadow below an out tab.
   if (!in) fillRect(cr, 2, y + h - 4, w - 3, 3, {0, 0, 0}, 0.6);
-  const double k = in ? 0.78 : 1.0;
+  const double k = in ? 0.66 : 1.0;
   cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, top + faceH);
   cairo_pattern_add_color_stop_rgb(g, 0.0, std::min(1.0, c.face.r * 1.12 * k),
                                    std::min(1.0, c.face.g * 1.12 * k),
