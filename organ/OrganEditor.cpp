@@ -113,11 +113,6 @@ bool OrganEditor::open(void* ptr) {
   // Bitmaps 129 to 173 in ascending order; the controls keep their own
   // references.
   CBitmap* bitmaps[kNumBitmaps] = {};
-  bool ok = usable(background);
-  for (int32_t i = 0; i < kNumBitmaps && ok; ++i) {
-    bitmaps[i] = new (std::nothrow) CBitmap(kFirstBitmap + 1 + i);
-    ok = usable(bitmaps[i]);
-  }
   auto releaseBitmaps = [&] {
     for (CBitmap*& b : bitmaps)
       if (b) {
@@ -125,6 +120,15 @@ bool OrganEditor::open(void* ptr) {
         b = nullptr;
       }
   };
+  bool ok = usable(background);
+  try {
+    for (int32_t i = 0; i < kNumBitmaps && ok; ++i) {
+      bitmaps[i] = new CBitmap(kFirstBitmap + 1 + i);
+      ok = usable(bitmaps[i]);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   if (!ok) {
     releaseBitmaps();
     AEffGUIEditor::close();
@@ -132,177 +136,186 @@ bool OrganEditor::open(void* ptr) {
   }
   auto bitmap = [&](int32_t id) { return bitmaps[id - kFirstBitmap - 1]; };
 
-  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-  if (ptr != nullptr && !frame->hasWindow()) {
-    // The host's window cannot be reached (no display): nothing to show.
+  try {
+    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
+    if (ptr != nullptr && !frame->hasWindow()) {
+      // The host's window cannot be reached (no display): nothing to show.
+      releaseBitmaps();
+      close();
+      return false;
+    }
+    frame->setBackground(background);
+
+    const CPoint origin(0, 0);
+    auto value = [&](int32_t index) { return plugin->getParameter(index); };
+
+    for (int32_t r = 0; r < 3; ++r) {
+      const RockerPlace& p = kRockers[r];
+      rockers[r] = new CMovieButton(CRect(p.left, kRockerTop, p.left + kRockerWidth, kRockerBottom),
+                                    this, p.tag, kRockerFrame, bitmap(p.bitmap), origin);
+      rockers[r]->setValue(isOn(value(p.tag)) ? 1.0f : 0.0f);
+      frame->addView(rockers[r]);
+    }
+    for (int32_t k = 0; k < 3; ++k) {
+      const KnobPlace& p = kDriveKnobs[k];
+      driveKnobs[k] = new CKnob(knobRect(p), this, p.tag, background, bitmap(kKnobHandle),
+                                CPoint(p.left, p.top));
+      driveKnobs[k]->setValue(value(p.tag));
+      frame->addView(driveKnobs[k]);
+    }
+    motorSwitch = new CMovieButton(rectOf(kMotorSwitchBox), this, 35, kMotorSwitchFrame,
+                                   bitmap(kMotorSwitch), origin);
+    motorSwitch->setValue(isOn(value(35)) ? 1.0f : 0.0f);
+    frame->addView(motorSwitch);
+    motorLamp = new CMovieBitmap(rectOf(kMotorLampBox), this, 36, 2, kLampFrame, bitmap(kMotorLamp),
+                                 origin);
+    // The lamp shows whether the motor runs.
+    motorLamp->setValue(isOn(value(35)) ? 1.0f : 0.0f);
+    motorLamp->setMouseEnabled(false);
+    frame->addView(motorLamp);
+    volumeKnob = new CKnob(knobRect(kVolumeKnob), this, 0, background, bitmap(kKnobHandle),
+                           CPoint(kVolumeKnob.left, kVolumeKnob.top));
+    volumeKnob->setValue(value(0));
+    frame->addView(volumeKnob);
+    expressionPedal =
+        new CVerticalSwitch(rectOf(kExpressionBox), this, 1, kPedalFrames, kPedalFrame,
+                            kPedalFrames, bitmap(kExpressionPedal), origin);
+    expressionPedal->setValue(1.0f - value(1));
+    frame->addView(expressionPedal);
+
+    for (int32_t t = 0; t < kNumTabs; ++t) {
+      const TabPlace& p = kTabs[t];
+      tabs[t] = new CMovieButton(CRect(p.left, kTabTop, p.left + kTabWidth, kTabBottom), this,
+                                 p.tag, kTabFrame, bitmap(p.bitmap), origin);
+      // Preset tabs start out; the program applied below presses one.
+      tabs[t]->setValue(p.tag >= kLowerPresetTag ? 1.0f : (isOn(value(p.tag)) ? 0.0f : 1.0f));
+      frame->addView(tabs[t]);
+    }
+    for (int32_t d = 0; d < kNumDrawbars; ++d) {
+      const DrawbarPlace& p = kDrawbars[d];
+      drawbars[d] = new CVerticalSwitch(
+          CRect(p.left, kDrawbarTop, p.left + kDrawbarWidth, kDrawbarBottom), this, p.tag,
+          kDrawbarFrames, kDrawbarFrame, kDrawbarFrames, bitmap(p.bitmap), origin);
+      drawbars[d]->setValue(value(p.tag));
+      frame->addView(drawbars[d]);
+    }
+
+    // Keys: each group's naturals, then its sharps, so that the sharps lie on
+    // top; the top C last.
+    auto addManual = [&](CKickButton** keys, const Origin& o, int32_t firstTag) {
+      for (int32_t i = 0; i < kManualKeys; ++i) {
+        const bool sharp = manualKeyIsSharp(i) && i != kManualKeys - 1;
+        keys[i] = new CKickButton(rectOf(manualKeyBox(o, i)), this, firstTag + i,
+                                  sharp ? kBlackKeyFrame : kWhiteKeyFrame,
+                                  bitmap(manualKeyBitmap(i)), origin);
+        keys[i]->setValue(0.0f);
+      }
+      for (int32_t g = 0; g * 12 < kManualKeys - 1; ++g) {
+        for (int32_t c = 0; c < 12; ++c)
+          if (!manualKeyIsSharp(c)) frame->addView(keys[g * 12 + c]);
+        for (int32_t c = 0; c < 12; ++c)
+          if (manualKeyIsSharp(c)) frame->addView(keys[g * 12 + c]);
+      }
+      frame->addView(keys[kManualKeys - 1]);
+    };
+    addManual(upperKeys, kUpperOrigin, kUpperKeyTag);
+    addManual(lowerKeys, kLowerOrigin, kLowerKeyTag);
+    for (int32_t i = 0; i < kPedalKeys; ++i) {
+      const bool sharp = pedalKeyIsSharp(i);
+      pedalKeys[i] = new CKickButton(rectOf(pedalKeyBox(i)), this, kPedalKeyTag + i,
+                                     sharp ? kPedalSharpFrame : kPedalNaturalFrame,
+                                     bitmap(sharp ? kPedalSharp : kPedalNatural), origin);
+      pedalKeys[i]->setValue(0.0f);
+      frame->addView(pedalKeys[i]);
+    }
+
+    constexpr int32_t kPageButtonTags[3] = {kMiscPageButtonTag, kRotaryPageButtonTag,
+                                            kMidiPageButtonTag};
+    constexpr int32_t kPageButtonBitmaps[3] = {kMiscPageButton, kRotaryPageButton, kMidiPageButton};
+    for (int32_t b = 0; b < 3; ++b) {
+      pageButtons[b] = new CMovieButton(rectOf(kPageButtons[b]), this, kPageButtonTags[b],
+                                        kPageButtonFrame, bitmap(kPageButtonBitmaps[b]), origin);
+      pageButtons[b]->setValue(b == 0 ? 1.0f : 0.0f);
+      frame->addView(pageButtons[b]);
+    }
+
+    // Page-bound views: panels 2005 (page 0), 2004 (page 2), 2003 (page 1),
+    // stored by page.
+    constexpr int32_t kPanelTags[3] = {kMiscPanelTag, kMidiPanelTag, kRotaryPanelTag};
+    constexpr int32_t kPanelBitmaps[3] = {kMiscPanel, kMidiPanel, kRotaryPanel};
+    for (int32_t page : {0, 2, 1}) {
+      panels[page] = new CKickButton(rectOf(kPanelBox), this, kPanelTags[page], kPanelBox.height(),
+                                     bitmap(kPanelBitmaps[page]), origin);
+      panels[page]->setMouseEnabled(false);
+    }
+    const CPoint panelOrigin(kPanelBox.left, kPanelBox.top);
+    for (int32_t k = 0; k < 5; ++k) {
+      const KnobPlace& p = kMiscKnobs[k];
+      miscKnobs[k] = new CKnob(knobRect(p), this, p.tag, bitmap(kMiscPanel), bitmap(kKnobHandle),
+                               CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
+      miscKnobs[k]->setValue(value(p.tag));
+    }
+    for (int32_t k = 0; k < 8; ++k) {
+      const KnobPlace& p = kRotaryKnobs[k];
+      rotaryKnobs[k] =
+          new CKnob(knobRect(p), this, p.tag, bitmap(kRotaryPanel), bitmap(kKnobHandle),
+                    CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
+      rotaryKnobs[k]->setValue(value(p.tag));
+    }
+    auto styleMenu = [](COptionMenu* m) {
+      m->setFont(kNormalFontSmaller);
+      m->setFontColor(kMenuTextColor);
+      m->setBackColor(kMenuBackColor);
+      m->setFrameColor(kMenuFrameColor);
+      m->setHoriAlign(kCenterText);
+      // Note names such as "A#-2" are wider than the key-limit menus.
+      m->setFitText(true);
+    };
+    char text[16];
+    for (int32_t manual = 0; manual < 3; ++manual) {
+      for (int32_t column = 0; column < 3; ++column) {
+        const MenuColumn& c = kMenuColumns[column];
+        const int32_t top = kMenuRowTop[manual];
+        COptionMenu* m = new COptionMenu(CRect(c.left, top, c.left + c.width, top + kMenuHeight),
+                                         this, c.firstTag + manual, nullptr, nullptr, 0);
+        styleMenu(m);
+        const int32_t entries = column == 0 ? 16 : (column == 1 ? 12 : 7);
+        for (int32_t i = 0; i < entries; ++i) {
+          std::snprintf(text, sizeof text, "%d", column == 2 ? i - 3 : (column == 0 ? i + 1 : i));
+          m->addEntry(text);
+        }
+        manualMenus[manual * 3 + column] = m;
+      }
+    }
+    for (int32_t column = 3; column < 5; ++column) {
+      for (int32_t manual = 0; manual < 3; ++manual) {
+        const MenuColumn& c = kMenuColumns[column];
+        const int32_t top = kMenuRowTop[manual];
+        auto* m = new NoteOptionMenu(CRect(c.left, top, c.left + c.width, top + kMenuHeight), this,
+                                     c.firstTag + manual, plugin, this);
+        styleMenu(m);
+        m->setNbItemsPerColumn(32);
+        for (int32_t i = 0; i < 128; ++i) {
+          std::snprintf(text, sizeof text, "%s%d", noteNames[(i + 3) % 12], i / 12 - 2);
+          m->addEntry(text);
+        }
+        keyLimitMenus[(column - 3) * 3 + manual] = m;
+      }
+    }
+    for (int32_t m = 0; m < 9; ++m) {
+      const int32_t tag = manualMenus[m]->getTag();
+      const float count = tag <= 39 ? 15.0f : (tag <= 42 ? 11.0f : 6.0f);
+      manualMenus[m]->setValue(static_cast<float>(stepOf(value(tag), count)));
+    }
+    for (NoteOptionMenu* m : keyLimitMenus)
+      m->setValue(static_cast<float>(stepOf(value(m->getTag()), 127.0f)));
+    addPageViews(0);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: no editor, but the plug-in plays on.
     releaseBitmaps();
-    AEffGUIEditor::close();
+    close();
     return false;
   }
-  frame->setBackground(background);
-
-  const CPoint origin(0, 0);
-  auto value = [&](int32_t index) { return plugin->getParameter(index); };
-
-  for (int32_t r = 0; r < 3; ++r) {
-    const RockerPlace& p = kRockers[r];
-    rockers[r] = new CMovieButton(CRect(p.left, kRockerTop, p.left + kRockerWidth, kRockerBottom),
-                                  this, p.tag, kRockerFrame, bitmap(p.bitmap), origin);
-    rockers[r]->setValue(isOn(value(p.tag)) ? 1.0f : 0.0f);
-    frame->addView(rockers[r]);
-  }
-  for (int32_t k = 0; k < 3; ++k) {
-    const KnobPlace& p = kDriveKnobs[k];
-    driveKnobs[k] =
-        new CKnob(knobRect(p), this, p.tag, background, bitmap(kKnobHandle), CPoint(p.left, p.top));
-    driveKnobs[k]->setValue(value(p.tag));
-    frame->addView(driveKnobs[k]);
-  }
-  motorSwitch = new CMovieButton(rectOf(kMotorSwitchBox), this, 35, kMotorSwitchFrame,
-                                 bitmap(kMotorSwitch), origin);
-  motorSwitch->setValue(isOn(value(35)) ? 1.0f : 0.0f);
-  frame->addView(motorSwitch);
-  motorLamp =
-      new CMovieBitmap(rectOf(kMotorLampBox), this, 36, 2, kLampFrame, bitmap(kMotorLamp), origin);
-  // The lamp shows whether the motor runs.
-  motorLamp->setValue(isOn(value(35)) ? 1.0f : 0.0f);
-  motorLamp->setMouseEnabled(false);
-  frame->addView(motorLamp);
-  volumeKnob = new CKnob(knobRect(kVolumeKnob), this, 0, background, bitmap(kKnobHandle),
-                         CPoint(kVolumeKnob.left, kVolumeKnob.top));
-  volumeKnob->setValue(value(0));
-  frame->addView(volumeKnob);
-  expressionPedal = new CVerticalSwitch(rectOf(kExpressionBox), this, 1, kPedalFrames, kPedalFrame,
-                                        kPedalFrames, bitmap(kExpressionPedal), origin);
-  expressionPedal->setValue(1.0f - value(1));
-  frame->addView(expressionPedal);
-
-  for (int32_t t = 0; t < kNumTabs; ++t) {
-    const TabPlace& p = kTabs[t];
-    tabs[t] = new CMovieButton(CRect(p.left, kTabTop, p.left + kTabWidth, kTabBottom), this, p.tag,
-                               kTabFrame, bitmap(p.bitmap), origin);
-    // Preset tabs start out; the program applied below presses one.
-    tabs[t]->setValue(p.tag >= kLowerPresetTag ? 1.0f : (isOn(value(p.tag)) ? 0.0f : 1.0f));
-    frame->addView(tabs[t]);
-  }
-  for (int32_t d = 0; d < kNumDrawbars; ++d) {
-    const DrawbarPlace& p = kDrawbars[d];
-    drawbars[d] = new CVerticalSwitch(
-        CRect(p.left, kDrawbarTop, p.left + kDrawbarWidth, kDrawbarBottom), this, p.tag,
-        kDrawbarFrames, kDrawbarFrame, kDrawbarFrames, bitmap(p.bitmap), origin);
-    drawbars[d]->setValue(value(p.tag));
-    frame->addView(drawbars[d]);
-  }
-
-  // Keys: each group's naturals, then its sharps, so that the sharps lie on
-  // top; the top C last.
-  auto addManual = [&](CKickButton** keys, const Origin& o, int32_t firstTag) {
-    for (int32_t i = 0; i < kManualKeys; ++i) {
-      const bool sharp = manualKeyIsSharp(i) && i != kManualKeys - 1;
-      keys[i] = new CKickButton(rectOf(manualKeyBox(o, i)), this, firstTag + i,
-                                sharp ? kBlackKeyFrame : kWhiteKeyFrame, bitmap(manualKeyBitmap(i)),
-                                origin);
-      keys[i]->setValue(0.0f);
-    }
-    for (int32_t g = 0; g * 12 < kManualKeys - 1; ++g) {
-      for (int32_t c = 0; c < 12; ++c)
-        if (!manualKeyIsSharp(c)) frame->addView(keys[g * 12 + c]);
-      for (int32_t c = 0; c < 12; ++c)
-        if (manualKeyIsSharp(c)) frame->addView(keys[g * 12 + c]);
-    }
-    frame->addView(keys[kManualKeys - 1]);
-  };
-  addManual(upperKeys, kUpperOrigin, kUpperKeyTag);
-  addManual(lowerKeys, kLowerOrigin, kLowerKeyTag);
-  for (int32_t i = 0; i < kPedalKeys; ++i) {
-    const bool sharp = pedalKeyIsSharp(i);
-    pedalKeys[i] = new CKickButton(rectOf(pedalKeyBox(i)), this, kPedalKeyTag + i,
-                                   sharp ? kPedalSharpFrame : kPedalNaturalFrame,
-                                   bitmap(sharp ? kPedalSharp : kPedalNatural), origin);
-    pedalKeys[i]->setValue(0.0f);
-    frame->addView(pedalKeys[i]);
-  }
-
-  constexpr int32_t kPageButtonTags[3] = {kMiscPageButtonTag, kRotaryPageButtonTag,
-                                          kMidiPageButtonTag};
-  constexpr int32_t kPageButtonBitmaps[3] = {kMiscPageButton, kRotaryPageButton, kMidiPageButton};
-  for (int32_t b = 0; b < 3; ++b) {
-    pageButtons[b] = new CMovieButton(rectOf(kPageButtons[b]), this, kPageButtonTags[b],
-                                      kPageButtonFrame, bitmap(kPageButtonBitmaps[b]), origin);
-    pageButtons[b]->setValue(b == 0 ? 1.0f : 0.0f);
-    frame->addView(pageButtons[b]);
-  }
-
-  // Page-bound views: panels 2005 (page 0), 2004 (page 2), 2003 (page 1),
-  // stored by page.
-  constexpr int32_t kPanelTags[3] = {kMiscPanelTag, kMidiPanelTag, kRotaryPanelTag};
-  constexpr int32_t kPanelBitmaps[3] = {kMiscPanel, kMidiPanel, kRotaryPanel};
-  for (int32_t page : {0, 2, 1}) {
-    panels[page] = new CKickButton(rectOf(kPanelBox), this, kPanelTags[page], kPanelBox.height(),
-                                   bitmap(kPanelBitmaps[page]), origin);
-    panels[page]->setMouseEnabled(false);
-  }
-  const CPoint panelOrigin(kPanelBox.left, kPanelBox.top);
-  for (int32_t k = 0; k < 5; ++k) {
-    const KnobPlace& p = kMiscKnobs[k];
-    miscKnobs[k] = new CKnob(knobRect(p), this, p.tag, bitmap(kMiscPanel), bitmap(kKnobHandle),
-                             CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
-    miscKnobs[k]->setValue(value(p.tag));
-  }
-  for (int32_t k = 0; k < 8; ++k) {
-    const KnobPlace& p = kRotaryKnobs[k];
-    rotaryKnobs[k] = new CKnob(knobRect(p), this, p.tag, bitmap(kRotaryPanel), bitmap(kKnobHandle),
-                               CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
-    rotaryKnobs[k]->setValue(value(p.tag));
-  }
-  auto styleMenu = [](COptionMenu* m) {
-    m->setFont(kNormalFontSmaller);
-    m->setFontColor(kMenuTextColor);
-    m->setBackColor(kMenuBackColor);
-    m->setFrameColor(kMenuFrameColor);
-    m->setHoriAlign(kCenterText);
-    // Note names such as "A#-2" are wider than the key-limit menus.
-    m->setFitText(true);
-  };
-  char text[16];
-  for (int32_t manual = 0; manual < 3; ++manual) {
-    for (int32_t column = 0; column < 3; ++column) {
-      const MenuColumn& c = kMenuColumns[column];
-      const int32_t top = kMenuRowTop[manual];
-      COptionMenu* m = new COptionMenu(CRect(c.left, top, c.left + c.width, top + kMenuHeight),
-                                       this, c.firstTag + manual, nullptr, nullptr, 0);
-      styleMenu(m);
-      const int32_t entries = column == 0 ? 16 : (column == 1 ? 12 : 7);
-      for (int32_t i = 0; i < entries; ++i) {
-        std::snprintf(text, sizeof text, "%d", column == 2 ? i - 3 : (column == 0 ? i + 1 : i));
-        m->addEntry(text);
-      }
-      manualMenus[manual * 3 + column] = m;
-    }
-  }
-  for (int32_t column = 3; column < 5; ++column) {
-    for (int32_t manual = 0; manual < 3; ++manual) {
-      const MenuColumn& c = kMenuColumns[column];
-      const int32_t top = kMenuRowTop[manual];
-      auto* m = new NoteOptionMenu(CRect(c.left, top, c.left + c.width, top + kMenuHeight), this,
-                                   c.firstTag + manual, plugin, this);
-      styleMenu(m);
-      m->setNbItemsPerColumn(32);
-      for (int32_t i = 0; i < 128; ++i) {
-        std::snprintf(text, sizeof text, "%s%d", noteNames[(i + 3) % 12], i / 12 - 2);
-        m->addEntry(text);
-      }
-      keyLimitMenus[(column - 3) * 3 + manual] = m;
-    }
-  }
-  for (int32_t m = 0; m < 9; ++m) {
-    const int32_t tag = manualMenus[m]->getTag();
-    const float count = tag <= 39 ? 15.0f : (tag <= 42 ? 11.0f : 6.0f);
-    manualMenus[m]->setValue(static_cast<float>(stepOf(value(tag), count)));
-  }
-  for (NoteOptionMenu* m : keyLimitMenus)
-    m->setValue(static_cast<float>(stepOf(value(m->getTag()), 127.0f)));
-  addPageViews(0);
 
   releaseBitmaps();
   opened.store(true, std::memory_order_release);
@@ -344,8 +357,10 @@ void OrganEditor::showPage(CDrawContext* context, int32_t page) {
   frame->drawRect(context, rectOf(kPanelArea));
 }
 
-void OrganEditor::releasePageViews() {
-  // The views of the pages not shown belong to the editor alone.
+void OrganEditor::releaseControls() {
+  // The frame releases the views it holds; the views of the pages not shown
+  // (and, after a failed open, any control it never took) belong to the
+  // editor alone.
   auto release = [&](auto*& v) {
     if (v && !(frame && frame->isChild(v))) v->forget();
     v = nullptr;
@@ -355,28 +370,24 @@ void OrganEditor::releasePageViews() {
   for (auto*& m : manualMenus) release(m);
   for (auto*& m : keyLimitMenus) release(m);
   for (auto*& k : rotaryKnobs) release(k);
-}
-
-void OrganEditor::forgetControls() {
-  for (auto*& t : tabs) t = nullptr;
-  volumeKnob = nullptr;
-  expressionPedal = nullptr;
-  motorSwitch = nullptr;
-  motorLamp = nullptr;
-  for (auto*& d : drawbars) d = nullptr;
-  for (auto*& r : rockers) r = nullptr;
-  for (auto*& k : driveKnobs) k = nullptr;
-  for (auto*& b : pageButtons) b = nullptr;
-  for (auto*& k : upperKeys) k = nullptr;
-  for (auto*& k : lowerKeys) k = nullptr;
-  for (auto*& k : pedalKeys) k = nullptr;
+  for (auto*& t : tabs) release(t);
+  release(volumeKnob);
+  release(expressionPedal);
+  release(motorSwitch);
+  release(motorLamp);
+  for (auto*& d : drawbars) release(d);
+  for (auto*& r : rockers) release(r);
+  for (auto*& k : driveKnobs) release(k);
+  for (auto*& b : pageButtons) release(b);
+  for (auto*& k : upperKeys) release(k);
+  for (auto*& k : lowerKeys) release(k);
+  for (auto*& k : pedalKeys) release(k);
 }
 
 void OrganEditor::close() {
   opened.store(false, std::memory_order_release);
-  releasePageViews();
+  releaseControls();
   AEffGUIEditor::close();  // deletes the frame and every view in it
-  forgetControls();
 }
 
 CControl* OrganEditor::control(int32_t tag) const {

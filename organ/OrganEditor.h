@@ -74,8 +74,7 @@ class OrganEditor : public AEffGUIEditor, public CControlListener {
   static constexpr int32_t kNumDrawbars = 17;
 
  private:
-  void forgetControls();
-  void releasePageViews();
+  void releaseControls();
   COptionMenu* menuFor(int32_t index) const;
   void addPageViews(int32_t page);
 

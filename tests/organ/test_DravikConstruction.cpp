@@ -114,3 +114,39 @@ TEST(DravikConstruction, EveryFailedAllocationGivesNoPlugin) {
   EXPECT_GT(automationNotices.load(), 0);
   dlclose(library);
 }
+
+TEST(DravikConstruction, EveryFailedAllocationInTheEditorsOpenLeavesItClosed) {
+  void* library = dlopen(DRAVIK_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
+  ASSERT_NE(entry, nullptr);
+  AEffect* effect = entry(hostCallback);
+  ASSERT_NE(effect, nullptr);
+  auto dispatch = [&](int32_t opcode) {
+    return effect->dispatcher(effect, opcode, 0, 0, nullptr, 0.0f);
+  };
+  bool opened = false;
+  long allowed = 0;
+  for (; allowed < 20000 && !opened; ++allowed) {
+    failures = 0;
+    remaining = allowed;
+    armed = true;
+    const intptr_t result = dispatch(effEditOpen);  // in memory, no window
+    armed = false;
+    if (result != 0) {
+      EXPECT_EQ(failures.load(), 0) << allowed;
+      opened = true;
+    } else {
+      EXPECT_GT(failures.load(), 0) << "the editor did not open although nothing failed";
+      // The plug-in plays on; the editor closed again.
+      dispatch(effEditIdle);
+      dispatch(effEditClose);
+    }
+  }
+  EXPECT_TRUE(opened);
+  EXPECT_GT(allowed, 100);
+  dispatch(effEditIdle);
+  dispatch(effEditClose);
+  dispatch(effClose);
+  dlclose(library);
+}
