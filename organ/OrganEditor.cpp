@@ -278,13 +278,13 @@ bool OrganEditor::open(void* ptr) {
         const int32_t top = kMenuRowTop[manual];
         COptionMenu* m = new COptionMenu(CRect(c.left, top, c.left + c.width, top + kMenuHeight),
                                          this, c.firstTag + manual, nullptr, nullptr, 0);
+        manualMenus[manual * 3 + column] = m;
         styleMenu(m);
         const int32_t entries = column == 0 ? 16 : (column == 1 ? 12 : 7);
         for (int32_t i = 0; i < entries; ++i) {
           std::snprintf(text, sizeof text, "%d", column == 2 ? i - 3 : (column == 0 ? i + 1 : i));
           m->addEntry(text);
         }
-        manualMenus[manual * 3 + column] = m;
       }
     }
     for (int32_t column = 3; column < 5; ++column) {
@@ -293,13 +293,13 @@ bool OrganEditor::open(void* ptr) {
         const int32_t top = kMenuRowTop[manual];
         auto* m = new NoteOptionMenu(CRect(c.left, top, c.left + c.width, top + kMenuHeight), this,
                                      c.firstTag + manual, plugin, this);
+        keyLimitMenus[(column - 3) * 3 + manual] = m;
         styleMenu(m);
         m->setNbItemsPerColumn(32);
         for (int32_t i = 0; i < 128; ++i) {
           std::snprintf(text, sizeof text, "%s%d", noteNames[(i + 3) % 12], i / 12 - 2);
           m->addEntry(text);
         }
-        keyLimitMenus[(column - 3) * 3 + manual] = m;
       }
     }
     for (int32_t m = 0; m < 9; ++m) {
