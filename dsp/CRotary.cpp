@@ -241,3 +241,19 @@ void CRotary::Rotary(float** in, float** out, int n, bool write) {
   if (std::fabs(lp1) <= kTiny) lp1 = 0.0;
   if (std::fabs(lp2) <= kTiny) lp2 = 0.0;
 }
+
+void CRotary::advanceRotors(int n) {
+  if (n <= 0) return;
+  if (dirty) updateRotary();
+  // Updates fall on samples 0, 33, 66, ... of the block.
+  const int updates = (n - 1) / (kUpdateEvery + 1) + 1;
+  for (int u = 0; u < updates; ++u) {
+    hornSpeed = (1.0 - hornInertia) * hornTarget + hornInertia * hornSpeed;
+    drumSpeed = (1.0 - drumInertia) * drumTarget + drumInertia * drumSpeed;
+    hornAngle += kUpdateEvery * hornSpeed;
+    drumAngle += kUpdateEvery * drumSpeed;
+  }
+  const int m = (n - 1) % (kUpdateEvery + 1);
+  drumAngle = std::fmod(drumAngle + m * drumSpeed, fullTurn);
+  hornAngle = std::fmod(hornAngle + m * hornSpeed, fullTurn);
+}

@@ -34,6 +34,9 @@ class CRotary {
   // With write false the outputs are left untouched while every state
   // advances as usual.
   void Rotary(float** in, float** out, int n, bool write);
+  // Turns the rotors through n samples exactly as Rotary would (speeds glide,
+  // angles advance) without touching any audio state; for silent stretches.
+  void advanceRotors(int n);
 
   static constexpr int kHornDelaySize = 256;
   static constexpr int kHornRing = 201;           // entries 0 to 200 are used

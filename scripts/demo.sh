@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Renders a short demo phrase through the KestrinVst plug-in to a WAV file:
-# installs what is missing (Debian), builds in build/, writes the phrase as a
-# MIDI file and renders it with the qnl-host tool.
-#   scripts/demo.sh             writes out/kestrin-demo.wav
+# Renders the demo phrases through the KestrinVst, Dravik and Pellory plug-ins to
+# WAV files: installs what is missing (Debian), builds in build/, writes the
+# phrases as MIDI files and renders them with the qnl-host tool.
+#   scripts/demo.sh     writes out/kestrin-demo.wav, out/dravik-demo.wav, out/pellory-demo.wav
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -12,7 +12,7 @@ scripts/deps.sh
 dir=build
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target KestrinVst qnl-host make-demo-midi \
-  Pellory make-piano-demo-midi
+  Dravik make-organ-demo-midi Pellory make-piano-demo-midi
 
 find_one() {  # find_one NAME: the built file of that name under build/
   local found
@@ -34,6 +34,14 @@ mkdir -p "$(dirname "$midi")"
 "$host" render "$plugin" "$midi" out/kestrin-demo.wav --rate 44100 --block 256 --tail 2 >/dev/null
 
 echo "Wrote $root/out/kestrin-demo.wav"
+
+# The organ: chords, a pedal bass line and the rotary from slow to fast, on
+# the factory preset "Jazz 2".
+organ_midi="$dir/demo/dravik-demo.mid"
+"$(find_one make-organ-demo-midi)" "$organ_midi"
+"$host" render "$(find_one Dravik.so)" "$organ_midi" out/dravik-demo.wav --rate 44100 --block 256 \
+  --program 1 --tail 3 >/dev/null
+echo "Wrote $root/out/dravik-demo.wav"
 
 # The electric piano: chords under the pedal, a change to the harpsichord.
 piano_midi="$dir/demo/pellory-demo.mid"

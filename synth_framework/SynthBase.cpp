@@ -135,6 +135,12 @@ double SynthBase::getNoteFrequency(int note) const {
 
 void SynthBase::setSampleRate(float rate) {
   if (!(rate > 0.0f) || !std::isfinite(rate)) return;
+  retune(rate);
+  AudioEffectX::setSampleRate(rate);
+}
+
+void SynthBase::retune(float rate) {
+  if (!(rate > 0.0f) || !std::isfinite(rate)) return;
   buildNoteTable(rate);
   for (VoiceNode* node = freeList; node != nullptr; node = node->next) {
     if (node->voice != nullptr) node->voice->setSampleRate(rate);
@@ -142,7 +148,6 @@ void SynthBase::setSampleRate(float rate) {
   for (PartNode* node = partList; node != nullptr; node = node->next) {
     if (node->part != nullptr) node->part->setSampleRate(rate);
   }
-  AudioEffectX::setSampleRate(rate);
 }
 
 // ---------------------------------------------------------------------------
@@ -150,42 +155,44 @@ void SynthBase::setSampleRate(float rate) {
 
 int32_t SynthBase::processEvents(VstEvents* events) {
   if (events == nullptr) return 0;
-  for (const vst2::MidiMessage& m : vst2::MidiMessages(events)) {
-    const uint8_t channel = m.channel();
-    switch (m.kind()) {
-      case vst2::kMidiNoteOff:
-      case vst2::kMidiNoteOn:
-        if (m.isNoteOn()) {
-          noteOn(channel, m.data1, m.data2, m.offset);
-        } else {
-          noteOff(channel, m.data1, m.data2, m.offset);
-        }
-        break;
-      case vst2::kMidiController:
-        if (m.data1 == 64) {
-          for (PartNode* node = partList; node != nullptr; node = node->next) {
-            if (node->part != nullptr && node->part->getChannel() == channel) {
-              node->part->setSustain(m.data2);
-            }
-          }
-        } else if (m.data1 >= 123) {
-          allNotesOff(channel);
-        }
-        break;
-      case vst2::kMidiPitchBend: {
-        const float bend = vst2::pitchBend(m);
+  for (const vst2::MidiMessage& m : vst2::MidiMessages(events)) processMidiMessage(m);
+  return 1;
+}
+
+void SynthBase::processMidiMessage(const vst2::MidiMessage& m) {
+  const uint8_t channel = m.channel();
+  switch (m.kind()) {
+    case vst2::kMidiNoteOff:
+    case vst2::kMidiNoteOn:
+      if (m.isNoteOn()) {
+        noteOn(channel, m.data1, m.data2, m.offset);
+      } else {
+        noteOff(channel, m.data1, m.data2, m.offset);
+      }
+      break;
+    case vst2::kMidiController:
+      if (m.data1 == 64) {
         for (PartNode* node = partList; node != nullptr; node = node->next) {
           if (node->part != nullptr && node->part->getChannel() == channel) {
-            node->part->setPitchBend(bend);
+            node->part->setSustain(m.data2);
           }
         }
-        break;
+      } else if (m.data1 >= 123) {
+        allNotesOff(channel);
       }
-      default:
-        break;
+      break;
+    case vst2::kMidiPitchBend: {
+      const float bend = vst2::pitchBend(m);
+      for (PartNode* node = partList; node != nullptr; node = node->next) {
+        if (node->part != nullptr && node->part->getChannel() == channel) {
+          node->part->setPitchBend(bend);
+        }
+      }
+      break;
     }
+    default:
+      break;
   }
-  return 1;
 }
 
 void SynthBase::noteOn(uint8_t channel, uint8_t note, uint8_t velocity, int delta) {

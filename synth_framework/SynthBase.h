@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "AudioEffectX.h"
+#include "MidiEvents.h"
 #include "PartNode.h"
 #include "SynthPart.h"
 #include "SynthVoice.h"
@@ -47,6 +48,13 @@ class SynthBase : public AudioEffectX {
   // Notes, sustain, pitch bend and all-notes-off of the coming block, routed
   // to the parts by channel.
   int32_t processEvents(VstEvents* events) override;
+  // One message of processEvents; products that walk the list themselves
+  // hand each message here.
+  void processMidiMessage(const vst2::MidiMessage& message);
+  // What setSampleRate does to the note table, voices and parts, without
+  // storing the rate as the host's: for products that take the host's rate
+  // on the user-interface thread and retune on the audio thread.
+  void retune(float sampleRate);
   // Note routing, from processEvents and from products' on-screen keys once
   // they have reached the audio thread.
   virtual void noteOn(uint8_t channel, uint8_t note, uint8_t velocity, int delta);

@@ -90,6 +90,31 @@ void CDrawContext::drawString(std::string_view text, const CRect& r, CHoriTxtAli
   cairo_restore(cr_);
 }
 
+void CDrawContext::drawStringFitted(std::string_view text, const CRect& r, CHoriTxtAlign align) {
+  if (r.isEmpty() || text.empty()) return;
+  applyFont();
+  const std::string s(text);
+  cairo_text_extents_t ext;
+  cairo_text_extents(cr_, s.c_str(), &ext);
+  const double room = r.width() - 2.0;
+  if (ext.x_advance <= room || room <= 0.0) {
+    drawString(text, r, align);
+    return;
+  }
+  cairo_font_extents_t fext;
+  cairo_font_extents(cr_, &fext);
+  const double y = r.top + (r.height() + fext.ascent - fext.descent) / 2.0;
+  cairo_save(cr_);
+  cairo_rectangle(cr_, r.left, r.top, r.width(), r.height());
+  cairo_clip(cr_);
+  setSource(fontColor_);
+  cairo_translate(cr_, r.left + 1.0, y);
+  cairo_scale(cr_, room / ext.x_advance, 1.0);
+  cairo_move_to(cr_, 0.0, 0.0);
+  cairo_show_text(cr_, s.c_str());
+  cairo_restore(cr_);
+}
+
 void CDrawContext::setClip(const CRect& r) {
   resetClip();
   cairo_save(cr_);

@@ -39,6 +39,9 @@ class CDrawContext {
   void drawLine(const CPoint& from, const CPoint& to);
   // One line of text inside r, vertically centred, cut off at r's edges.
   void drawString(std::string_view text, const CRect& r, CHoriTxtAlign align = kCenterText);
+  // The same, but a text wider than r (less a pixel each side) is narrowed
+  // to fit instead of being cut off.
+  void drawStringFitted(std::string_view text, const CRect& r, CHoriTxtAlign align = kCenterText);
   // Width in pixels of `text` in the current font.
   double getStringWidth(std::string_view text);
 

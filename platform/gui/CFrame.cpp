@@ -13,9 +13,17 @@ CFrame::CFrame(const CRect& frameSize, void* systemWindow, void* editor)
   cr_ = cairo_create(surface_);
   // Views use editor coordinates; the image starts at the frame's corner.
   cairo_translate(cr_, -frameSize.left, -frameSize.top);
-  context_ = std::make_unique<CDrawContext>(cr_);
-  if (systemWindow) {
-    window_.reset(X11Window::create(reinterpret_cast<unsigned long>(systemWindow), w, h));
+  try {
+    context_ = std::make_unique<CDrawContext>(cr_);
+    if (systemWindow) {
+      window_.reset(X11Window::create(reinterpret_cast<unsigned long>(systemWindow), w, h));
+    }
+  } catch (...) {
+    // Out of memory: the destructor will not run, so the image goes here.
+    context_.reset();
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+    throw;
   }
   invalid_ = size;
 }

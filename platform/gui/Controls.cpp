@@ -372,8 +372,11 @@ void COptionMenu::draw(CDrawContext* context) {
   if (const char* text = getEntry(getCurrent())) {
     context->setFont(font);
     context->setFontColor(fontColor);
-    context->drawString(text, CRect(size.left + 1, size.top, size.right - 1, size.bottom),
-                        horiAlign);
+    const CRect inside(size.left + 1, size.top, size.right - 1, size.bottom);
+    if (fitText)
+      context->drawStringFitted(text, inside, horiAlign);
+    else
+      context->drawString(text, inside, horiAlign);
   }
   dirty = false;
 }

@@ -265,6 +265,13 @@ class COptionMenu : public CControl {
     setDirty();
   }
   void setNbItemsPerColumn(int32_t n) { itemsPerColumn = n > 0 ? n : 0; }
+  // With fitting on, an entry wider than the menu is narrowed to fit rather
+  // than cut off (default off).
+  void setFitText(bool on) {
+    fitText = on;
+    setDirty();
+  }
+  bool getFitText() const { return fitText; }
   CFont getFont() const { return font; }
   CColor getFontColor() const { return fontColor; }
   CColor getBackColor() const { return backColor; }
@@ -292,6 +299,7 @@ class COptionMenu : public CControl {
   CColor frameColor = kBlackCColor;
   CHoriTxtAlign horiAlign = kCenterText;
   int32_t itemsPerColumn = 0;
+  bool fitText = false;
   bool popupOpen = false;
 };
 

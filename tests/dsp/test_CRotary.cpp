@@ -452,3 +452,28 @@ TEST_P(CRotaryRates, FiniteAndNormalInLongSilenceAfterABurst) {
 
 INSTANTIATE_TEST_SUITE_P(Rates, CRotaryRates,
                          ::testing::Values(22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f));
+
+// Turning the rotors without audio matches what Rotary does to them on the
+// same blocks, for block lengths on and around the 33-sample update step.
+TEST(CRotary, AdvanceRotorsTurnsThemAsTheAudioPathDoes) {
+  for (int block : {1, 32, 33, 34, 256, 1000}) {
+    CRotary played(44100.0f), turned(44100.0f);
+    played.setSpeed(1);
+    turned.setSpeed(1);
+    std::vector<float> silence(static_cast<std::size_t>(block), 0.0f), out(silence);
+    float* in[2] = {silence.data(), silence.data()};
+    float* outs[2] = {out.data(), out.data()};
+    for (int b = 0; b < 50; ++b) {
+      if (b == 25) {
+        played.setSpeed(0);
+        turned.setSpeed(0);
+      }
+      played.Rotary(in, outs, block, false);
+      turned.advanceRotors(block);
+    }
+    EXPECT_DOUBLE_EQ(turned.hornAngle, played.hornAngle) << block;
+    EXPECT_DOUBLE_EQ(turned.drumAngle, played.drumAngle) << block;
+    EXPECT_DOUBLE_EQ(turned.hornSpeed, played.hornSpeed) << block;
+    EXPECT_DOUBLE_EQ(turned.drumSpeed, played.drumSpeed) << block;
+  }
+}

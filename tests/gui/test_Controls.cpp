@@ -240,6 +240,41 @@ TEST_F(Controls, LongPopupListsStayInsideTheFrame) {
   EXPECT_LE(r.bottom, 300);
 }
 
+TEST_F(Controls, AMenuThatFitsItsTextNarrowsAnEntryWiderThanItself) {
+  // Two menus of 22 pixels showing an entry of about 28: the one that cuts
+  // leaves a clipped text, the fitting one draws it whole inside.
+  auto inkColumns = [&](const CRect& r) {
+    std::vector<bool> ink(static_cast<std::size_t>(r.width()), false);
+    for (int32_t x = r.left; x < r.right; ++x)
+      for (int32_t y = r.top + 1; y < r.bottom - 1; ++y)
+        if (pixelAt(frame, x, y) != 0x6B6B6Bu && pixelAt(frame, x, y) != 0x939393u)
+          ink[static_cast<std::size_t>(x - r.left)] = true;
+    return ink;
+  };
+  CRect rects[2] = {CRect(10, 100, 32, 110), CRect(10, 120, 32, 130)};
+  for (int i = 0; i < 2; ++i) {
+    auto* m = add(new COptionMenu(rects[i], &listener, 50 + i));
+    m->setFont(kNormalFontSmaller);
+    m->setFontColor({255, 255, 255, 0});
+    m->setBackColor({107, 107, 107, 0});
+    m->setFrameColor({147, 147, 147, 0});
+    m->setFitText(i == 1);
+    EXPECT_EQ(m->getFitText(), i == 1);
+    m->addEntry("A#-2");
+  }
+  frame.idle();
+  const auto cut = inkColumns(rects[0]);
+  const auto fitted = inkColumns(rects[1]);
+  // The cut text runs into the frame at both ends; the fitted one keeps the
+  // frame's columns and the one inside them clear.
+  EXPECT_TRUE(cut[1] && cut[cut.size() - 2]);
+  EXPECT_FALSE(fitted[0]);
+  EXPECT_FALSE(fitted[fitted.size() - 1]);
+  int fittedInk = 0;
+  for (bool b : fitted) fittedInk += b ? 1 : 0;
+  EXPECT_GT(fittedInk, 14);
+}
+
 const auto* const fontCacheRelease =
     ::testing::AddGlobalTestEnvironment(new qnl::gui::test::FontCacheRelease);
 

@@ -1,0 +1,42 @@
+#include "OrganMotor.h"
+
+#include <cmath>
+
+void OrganMotor::process(int frames, float* speedFactor) {
+  if (speedFactor == nullptr || frames <= 0) return;
+  const float r = sampleRate;
+  float s = *speedFactor;
+  // A speed that is not a number starts again from standstill.
+  if (!std::isfinite(s)) s = 0.0f;
+  if (on) {
+    const double d = 1.0f - s;
+    if (d > 1e-10) {
+      s = s + static_cast<float>(frames) * static_cast<float>(d) / (r * 0.227f);
+    } else {
+      s = 1.0f;
+    }
+  } else {
+    if (s > 1e-10) {
+      s = s - static_cast<float>(frames) * s / (r * 6.3f);
+      // A block longer than the time constant stops the wheels, no further.
+      if (s < 0.0f) s = 0.0f;
+    } else {
+      s = 0.0f;
+    }
+  }
+  s = static_cast<float>(s * (1.0 + 4.0 * std::sin(6.2831853071796 * phase) / r));
+  // Only the fraction of the phase matters; dropping whole cycles keeps it
+  // precise however long the organ runs.
+  phase = phase + 1.2f * static_cast<float>(frames) / r;
+  phase -= std::floor(phase);
+  *speedFactor = s;
+}
+
+void OrganMotor::setOn(bool value) {
+  on = value;
+}
+
+void OrganMotor::setSampleRate(float rate) {
+  if (rate > 0.0f && std::isfinite(rate)) sampleRate = rate;
+  phase = 0.0f;
+}

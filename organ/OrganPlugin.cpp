@@ -1,0 +1,348 @@
+#include "OrganPlugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "EventQueue.h"
+#include "MidiEvents.h"
+#include "OrganFactoryPresets.h"
+#include "OrganParameters.h"
+#include "ParameterSlots.h"
+
+namespace {
+
+constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
+constexpr float kOneOver127 = 1.0f / 127.0f;
+constexpr uint8_t kKeyVelocity = 100;
+
+// The program whose values setProgram is applying on this thread.
+struct ApplyingProgram {
+  const OrganPlugin* owner = nullptr;
+  int32_t program = 0;
+};
+thread_local ApplyingProgram applyingProgram;
+
+bool isKeyLimit(int32_t index) {
+  return index >= OrganPlugin::kUpperLowLimit && index <= OrganPlugin::kPedalHighLimit;
+}
+
+// The MIDI channel a channel parameter's value names, 0 to 15.
+uint8_t channelOf(float v) {
+  return static_cast<uint8_t>(static_cast<int>(static_cast<double>(v) * 15.0f + 0.1f));
+}
+
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread: one change slot per parameter plus one for the sample rate, and a
+// queue for the on-screen keys' notes.
+class OrganPlugin::Handover {
+ public:
+  static constexpr int32_t kSampleRateSlot = kNumParams;
+  static constexpr std::size_t kKeyQueueSize = 256;
+
+  struct KeyEvent {
+    bool on;
+    uint8_t channel;
+    uint8_t note;
+  };
+
+  rt::ParameterSlots slots{kNumParams + 1};
+  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+};
+
+OrganPlugin::OrganPlugin(audioMasterCallback audioMaster)
+    : SynthBase(audioMaster, kNumPrograms, kNumParams) {
+  for (auto& v : parameterValues) v.store(0.0f, std::memory_order_relaxed);
+  addParts(3, manuals, sizeof(OrganManual));
+  addVoices(kNumVoices, voices, sizeof(OrganVoice));
+  try {
+    handover = std::make_unique<Handover>();
+    programs = std::make_unique<OrganProgram[]>(kNumPrograms);
+  } catch (const std::bad_alloc&) {
+    setConstructionFailed();
+    return;
+  }
+  fillFactoryPresets();
+  setProgram(0);
+  setNumInputs(0);
+  setNumOutputs(2);
+  hasVu(true);
+  canProcessReplacing(true);
+  isSynth(true);
+  setUniqueID(kUniqueId);
+  controlChannel = 0;
+  learnTarget.store(0, std::memory_order_relaxed);
+}
+
+OrganPlugin::~OrganPlugin() = default;
+
+void OrganPlugin::fillFactoryPresets() {
+  for (int i = 0; i < kOrganFactoryPresetCount && i < kNumPrograms; ++i) {
+    const OrganFactoryPreset& preset = kOrganFactoryPresets[i];
+    OrganProgram& program = programs[i];
+    program.setName(preset.name);
+    for (int j = 0; j < 9; ++j) {
+      program.setValue(kUpperDrawbar1 + j, organDrawbarValue(preset.drawbars[j]));
+    }
+    for (int j = 0; j < 14; ++j) {
+      program.setValue(kOrganPresetSwitches[j], preset.switches[j] == '1' ? 1.0f : 0.0f);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Parameters
+
+void OrganPlugin::setParameter(int32_t index, float value) {
+  if (!programs) return;
+  // Values that are not numbers change nothing; the others count from 0 to 1.
+  if (!std::isfinite(value)) return;
+  if (index >= 0 && index < kNumParams) {
+    const float v = std::clamp(value, 0.0f, 1.0f);
+    const int32_t p = applyingProgram.owner == this
+                          ? applyingProgram.program
+                          : currentProgram.load(std::memory_order_relaxed);
+    programs[p].setValue(index, v);
+    parameterValues[index].store(v, std::memory_order_relaxed);
+    if (isKeyLimit(index)) learnTarget.store(0, std::memory_order_relaxed);
+    handover->slots.set(index, v);
+    return;
+  }
+  if (index == kLearnKeyLimit) {
+    const float v = std::clamp(value, 0.0f, 1.0f);
+    const int32_t target = static_cast<int32_t>(static_cast<double>(v) * 70.0f + 0.1f);
+    // Only a key-limit parameter can be learned.
+    learnTarget.store(isKeyLimit(target) ? target : 0, std::memory_order_relaxed);
+    return;
+  }
+  playKey(index, value);
+}
+
+void OrganPlugin::playKey(int32_t index, float value) {
+  for (const KeyRange& range : kKeyRanges) {
+    if (index < range.first || index > range.last) continue;
+    const auto note = static_cast<uint8_t>(range.lowestNote + (index - range.first));
+    int32_t target = learnTarget.load(std::memory_order_relaxed);
+    if (target != 0 && learnTarget.compare_exchange_strong(target, 0)) {
+      // The key sets the limit that is being learned and plays nothing.
+      setParameterAutomated(target, static_cast<float>(note) * kOneOver127);
+      return;
+    }
+    const uint8_t channel = channelOf(
+        parameterValues[kUpperMidiChannel + range.manual].load(std::memory_order_relaxed));
+    handover->keys.push(Handover::KeyEvent{value != 0.0f, channel, note});
+    return;
+  }
+  // Any other index is not a parameter of this instrument.
+}
+
+float OrganPlugin::getParameter(int32_t index) {
+  if (index < 0 || index >= kNumParams) return 0.0f;
+  return parameterValues[index].load(std::memory_order_relaxed);
+}
+
+void OrganPlugin::getParameterLabel(int32_t index, char* label) {
+  kOrganParameters.label(index, label, kParamTextSize);
+}
+
+void OrganPlugin::getParameterName(int32_t index, char* text) {
+  kOrganParameters.name(index, text, kParamTextSize);
+}
+
+void OrganPlugin::getParameterDisplay(int32_t index, char* text) {
+  kOrganParameters.display(index, getParameter(index), text, kParamTextSize);
+}
+
+void OrganPlugin::applyPendingChanges() {
+  handover->slots.drain([this](int32_t index, float value) {
+    if (index == Handover::kSampleRateSlot) {
+      effects.setSampleRate(value);
+      motor.setSampleRate(value);
+      retune(value);
+    } else {
+      kOrganParameters.apply(index, *this, value);
+    }
+  });
+  handover->keys.drain([this](const Handover::KeyEvent& key) {
+    if (key.on) {
+      noteOn(key.channel, key.note, kKeyVelocity, 0);
+    } else {
+      noteOff(key.channel, key.note, kKeyVelocity, 0);
+    }
+  });
+  if (handover->keys.takeOverflow()) {
+    // A key event was lost: release everything rather than risk a note
+    // whose key-up never arrives.
+    for (uint8_t channel = 0; channel < 16; ++channel) allNotesOff(channel);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Programs
+
+int32_t OrganPlugin::getProgram() {
+  return currentProgram.load(std::memory_order_relaxed);
+}
+
+void OrganPlugin::setProgram(int32_t program) {
+  if (!programs || program < 0 || program >= kNumPrograms) return;
+  currentProgram.store(program, std::memory_order_relaxed);
+  const OrganProgram& p = programs[program];
+  const ApplyingProgram outer = applyingProgram;
+  applyingProgram = {this, program};
+  for (int32_t i = 0; i < kNumParams; ++i) setParameterAutomated(i, p.value(i));
+  applyingProgram = outer;
+}
+
+void OrganPlugin::setProgramName(char* name) {
+  if (!programs || name == nullptr) return;
+  programs[getProgram()].setName(name);
+}
+
+void OrganPlugin::getProgramName(char* name) {
+  if (name == nullptr) return;
+  if (!programs) {
+    *name = 0;
+    return;
+  }
+  const int32_t p = getProgram();
+  const char* stored = programs[p].getName();
+  if (std::strcmp(stored, "Init") == 0) {
+    char numbered[OrganProgram::kNameSize + 16];
+    std::snprintf(numbered, sizeof numbered, "%s %d", stored, static_cast<int>(p + 1));
+    vst2::copyText(name, numbered, kVstProgNameCapacity);
+  } else {
+    vst2::copyText(name, stored, kVstProgNameCapacity);
+  }
+}
+
+bool OrganPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
+  if (!programs || text == nullptr || index < 0 || index >= kNumPrograms) return false;
+  vst2::copyText(text, programs[index].getName(), kVstProgNameCapacity);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Host changes, MIDI and render
+
+void OrganPlugin::setSampleRate(float rate) {
+  if (!(rate > 0.0f) || !std::isfinite(rate)) return;
+  AudioEffectX::setSampleRate(rate);
+  if (handover) handover->slots.set(Handover::kSampleRateSlot, rate);
+}
+
+void OrganPlugin::resume() {
+  SynthBase::resume();
+  wantEvents(1);
+}
+
+int32_t OrganPlugin::processEvents(VstEvents* events) {
+  if (events == nullptr) return 0;
+  if (!programs) return 1;
+  applyPendingChanges();
+  const vst2::MidiMessages messages(events);
+  for (const vst2::MidiMessage& m : messages) {
+    int32_t target = learnTarget.load(std::memory_order_relaxed);
+    if (target != 0 && m.kind() == vst2::kMidiNoteOn &&
+        learnTarget.compare_exchange_strong(target, 0)) {
+      // A note-on of any velocity sets the limit being learned; the rest of
+      // the list plays as usual, the notes after it within the new range.
+      setParameterAutomated(target, static_cast<float>(m.data1) * kOneOver127);
+      applyPendingChanges();
+      continue;
+    }
+    processMidiMessage(m);
+  }
+  // The controller map listens on the upper manual's channel only.
+  for (const vst2::MidiMessage& m : messages) {
+    if (m.kind() == vst2::kMidiController && m.channel() == controlChannel) {
+      kOrganControllers.apply(*this, m.data1, m.data2);
+    }
+  }
+  applyPendingChanges();
+  return 1;
+}
+
+void OrganPlugin::render(float** outputs, int32_t frames, bool replacing) {
+  if (!programs) return;
+  applyPendingChanges();
+  SynthBase::render(outputs, frames, replacing);
+}
+
+void OrganPlugin::process(float** /*inputs*/, float** outputs, int32_t sampleFrames) {
+  render(outputs, sampleFrames, false);
+}
+
+void OrganPlugin::processReplacing(float** /*inputs*/, float** outputs, int32_t sampleFrames) {
+  render(outputs, sampleFrames, true);
+}
+
+void OrganPlugin::updateSpeedFactor(int frames, float* speedFactor) {
+  motor.process(frames, speedFactor);
+}
+
+void OrganPlugin::processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight,
+                                int frames, bool replacing) {
+  if (replacing) {
+    effects.process(mixLeft, mixRight, outLeft, outRight, frames, true);
+    return;
+  }
+  // Accumulating: the section writes into the mix, which is added to what
+  // the host's buffers hold.
+  effects.process(mixLeft, mixRight, mixLeft, mixRight, frames, false);
+  if (mixLeft == nullptr || mixRight == nullptr || outLeft == nullptr || outRight == nullptr)
+    return;
+  for (int i = 0; i < frames; ++i) {
+    outLeft[i] += mixLeft[i];
+    outRight[i] += mixRight[i];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Host strings
+
+bool OrganPlugin::getOutputProperties(int32_t index, VstPinProperties* properties) {
+  if (properties == nullptr || (index != 0 && index != 1)) return false;
+  char number[kParamTextSize] = {};
+  long2string(index + 1, number, static_cast<int32_t>(sizeof number));
+  std::snprintf(properties->label, sizeof properties->label, "Vudu %s", number);
+  properties->flags = kVstPinIsActive | kVstPinIsStereo;
+  return true;
+}
+
+bool OrganPlugin::getEffectName(char* name) {
+  if (name == nullptr) return false;
+  std::snprintf(name, kVstEffectNameCapacity, "Dravik %s", "1.04");
+  return true;
+}
+
+bool OrganPlugin::getProductString(char* text) {
+  if (text == nullptr) return false;
+  std::snprintf(text, kVstProductStrCapacity, "Quenlace Dravik %s", "1.04");
+  return true;
+}
+
+bool OrganPlugin::getVendorString(char* text) {
+  if (text == nullptr) return false;
+  vst2::copyText(text, "Quenlace", kVstVendorStrCapacity);
+  return true;
+}
+
+int32_t OrganPlugin::getVendorVersion() {
+  return 107;
+}
+
+int32_t OrganPlugin::canDo(char* text) {
+  if (text == nullptr) return 0;
+  if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+    return 1;
+  return 0;
+}
+
+int32_t OrganPlugin::hasMidiProgramsChanged(int32_t /*channel*/) {
+  return 0;
+}

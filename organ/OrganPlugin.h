@@ -1,0 +1,118 @@
+#pragma once
+
+// Dravik as a VST 2.x instrument: three manuals (upper, lower, pedal) on the
+// polyphonic framework with 128 voices, the tonewheel motor, the output
+// section, 128 programs of 70 parameters (61 factory presets), the MIDI
+// controller map and key-limit learning.
+//
+// Threads. The host calls the parameter, program and text operations on its
+// user-interface thread (automation may come from any thread) and
+// processEvents / process / processReplacing on its audio thread; the
+// controller map and key-limit learning call setParameter on the audio
+// thread. setParameter stores the value in the current program and the live
+// values at once (getParameter answers it immediately) and posts the sound
+// change to a change slot; the on-screen keys post notes to a queue. The
+// audio thread applies both at the top of the next processEvents or process
+// call, so only the audio thread touches the voices, manuals, motor and
+// output section. Sample-rate changes are handed over the same way.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "OrganEffects.h"
+#include "OrganManual.h"
+#include "OrganMotor.h"
+#include "OrganProgram.h"
+#include "OrganVoice.h"
+#include "SynthBase.h"
+
+class OrganPlugin : public SynthBase {
+ public:
+  static constexpr int kNumPrograms = 128;
+  static constexpr int kNumParams = OrganProgram::kNumValues;
+  static constexpr int kNumVoices = 128;
+  static constexpr int kNumFactoryPresets = 61;
+  static constexpr int32_t kUniqueId = vstFourCC('D', 'r', 'v', 'x');
+
+  // Parameter indices the plug-in itself refers to.
+  enum Param : int32_t {
+    kLevel = 0,
+    kUpperDrawbar1 = 13,
+    kUpperMidiChannel = 37,
+    kLowerMidiChannel = 38,
+    kPedalMidiChannel = 39,
+    kUpperLowLimit = 46,
+    kPedalHighLimit = 51,
+  };
+  // Pseudo-parameters, never stored and never shown to the host.
+  static constexpr int32_t kLearnKeyLimit = 71;  // value: limit index / 70
+  struct KeyRange {
+    int32_t first, last;  // pseudo-parameter indices
+    int lowestNote;       // the note of `first`
+    int manual;           // whose channel the key plays on
+  };
+  static constexpr KeyRange kKeyRanges[3] = {
+      {500, 543, 53, 0}, {600, 643, 41, 1}, {700, 712, 36, 2}};
+
+  explicit OrganPlugin(audioMasterCallback audioMaster);
+  ~OrganPlugin() override;
+
+  void setParameter(int32_t index, float value) override;
+  float getParameter(int32_t index) override;
+  int32_t getProgram() override;
+  void setProgram(int32_t program) override;
+  void setProgramName(char* name) override;
+  void getProgramName(char* name) override;
+  void getParameterLabel(int32_t index, char* label) override;
+  void getParameterDisplay(int32_t index, char* text) override;
+  void getParameterName(int32_t index, char* text) override;
+  void setSampleRate(float sampleRate) override;
+  void resume() override;
+  int32_t processEvents(VstEvents* events) override;
+  void process(float** inputs, float** outputs, int32_t sampleFrames) override;
+  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
+  bool getEffectName(char* name) override;
+  bool getVendorString(char* text) override;
+  bool getProductString(char* text) override;
+  int32_t getVendorVersion() override;
+  int32_t canDo(char* text) override;
+  int32_t hasMidiProgramsChanged(int32_t channel) override;
+  void updateSpeedFactor(int frames, float* speedFactor) override;
+  void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
+                     bool replacing) override;
+
+  // Writes the factory presets into programs 0 to 60.
+  virtual void fillFactoryPresets();
+
+  // The sound, for the parameter rows (audio thread).
+  OrganManual& manual(int index) { return manuals[index]; }
+  OrganToneGenerator& tone(int index) { return manuals[index].getToneGenerator(); }
+  OrganEffects& getEffects() { return effects; }
+  OrganMotor& getMotor() { return motor; }
+  void setControlChannel(uint8_t channel) { controlChannel = channel; }
+
+ private:
+  class Handover;
+
+  // Audio thread: applies every posted change to the sound.
+  void applyPendingChanges();
+  void render(float** outputs, int32_t frames, bool replacing);
+  void playKey(int32_t index, float value);
+
+  OrganVoice voices[kNumVoices];
+  OrganManual manuals[3];
+  // Live values: the value last set for each parameter.
+  std::atomic<float> parameterValues[kNumParams];
+  // The MIDI channel of the controller map (audio thread).
+  uint8_t controlChannel = 0;
+  // 0, or the key-limit parameter (46 to 51) that the next key sets.
+  std::atomic<int32_t> learnTarget{0};
+  std::unique_ptr<OrganProgram[]> programs;
+  std::atomic<int32_t> currentProgram{0};
+  OrganMotor motor;
+  OrganEffects effects;
+  std::unique_ptr<Handover> handover;
+};

@@ -1,0 +1,218 @@
+// The 70 parameters through the host: names, labels, displays, the routing
+// of channels, key ranges and transposes per manual, the on-screen keys of
+// the three manuals and key-limit learning.
+
+#include "DravikTestSupport.h"
+
+using namespace dravik_test;
+
+namespace {
+
+TEST(DravikParameters, NamesAreCutToEightCharacters) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  const std::pair<int, const char*> names[] = {
+      {0, "Level"},    {1, "Expressi"}, {5, "PedalDra"},  {6, "Ldrawb1"},   {12, "Ldrawb7"},
+      {13, "Udrawb1"}, {21, "Udrawb9"}, {22, "LowerPre"}, {23, "UpperPre"}, {37, "UpperMid"},
+      {54, "Gain"},    {60, "Velo"},    {63, "Saturati"}, {65, "Gain "},    {69, "KeyClkLv"},
+      {70, "Dummy70"}, {-1, "Dummy-1"}};
+  for (const auto& [index, name] : names) {
+    EXPECT_EQ(d->parameterName(index), name) << index;
+    EXPECT_EQ(d->parameterLabel(index), ".") << index;
+  }
+}
+
+TEST(DravikParameters, Displays) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  struct Case {
+    int index;
+    float value;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{22, 0.0f, "Drawbars"}, Case{22, 0.49f, "Drawbars"}, Case{22, 0.5f, "Ensamble"},
+        Case{23, 0.0f, "Drawbars"}, Case{23, 0.24f, "Drawbars"}, Case{23, 0.25f, "Trumpet"},
+        Case{23, 0.5f, "Clarinet"}, Case{23, 0.75f, "Full"}, Case{23, 1.0f, "Full"}}) {
+    d->setParameter(c.index, c.value);
+    EXPECT_EQ(d->parameterDisplay(c.index), c.text) << c.index << " at " << c.value;
+  }
+  d->setParameter(0, 0.25f);
+  char expected[16] = {};
+  AudioEffect::float2string(0.25f, expected, 9);
+  EXPECT_EQ(d->parameterDisplay(0), expected);
+  EXPECT_EQ(d->parameterDisplay(70), "");
+}
+
+TEST(DravikParameters, ValuesOutsideTheRangeAreHeldInsideIt) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d->setParameter(0, 1.7f);
+  EXPECT_EQ(d->getParameter(0), 1.0f);
+  d->setParameter(0, -3.0f);
+  EXPECT_EQ(d->getParameter(0), 0.0f);
+  d->setParameter(0, 0.3f);
+  d->setParameter(0, NAN);
+  d->setParameter(0, INFINITY);
+  EXPECT_EQ(d->getParameter(0), 0.3f);
+  // Pseudo-parameters and unknown indexes store nothing.
+  for (int index : {70, 71, 72, 500, 712, 1000, -5}) {
+    d->setParameter(index, 0.5f);
+    EXPECT_EQ(d->getParameter(index), 0.0f) << index;
+  }
+  d.render(kBlock);
+}
+
+// Plays one note on a channel and reports its pitch (0 when silent).
+double pitchOf(Instance& d, int channel, int note) {
+  d.noteOn(channel, static_cast<uint8_t>(note));
+  const Stereo out = d.render(8192);
+  d.noteOff(channel, static_cast<uint8_t>(note));
+  d.render(4096);
+  if (peak(out.left, 4096) < 0.01f) return 0.0;
+  return frequency(out.left, d.rate, 4096);
+}
+
+TEST(DravikParameters, EachManualOnItsChannel) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  // Upper 8', lower 4', pedal on its drawbar: three pitches for note 48.
+  for (int i = 6; i <= 12; ++i) d->setParameter(i, i == 7 ? 1.0f : 0.0f);
+  EXPECT_NEAR(cents(pitchOf(d, 0, 48), noteHz(48)), 0.0, 5.0);
+  EXPECT_NEAR(cents(pitchOf(d, 1, 48), 2.0 * noteHz(48)), 0.0, 5.0);
+  EXPECT_GT(pitchOf(d, 2, 40), 0.0);
+  EXPECT_EQ(pitchOf(d, 3, 48), 0.0);
+  // The lower manual moves to channel 5; the upper one stays.
+  d->setParameter(38, 4.0f / 15.0f);
+  EXPECT_EQ(pitchOf(d, 1, 48), 0.0);
+  EXPECT_NEAR(cents(pitchOf(d, 4, 48), 2.0 * noteHz(48)), 0.0, 5.0);
+  EXPECT_NEAR(cents(pitchOf(d, 0, 48), noteHz(48)), 0.0, 5.0);
+}
+
+TEST(DravikParameters, ChannelChangeKeepsTheOldChannelsNoteOff) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  d.noteOn(0, 60);
+  d.render(4096);
+  d->setParameter(37, 2.0f / 15.0f);  // upper to channel 3 while the note sounds
+  d.render(kBlock);
+  d.noteOff(0, 60);
+  d.render(8192);
+  EXPECT_LT(peak(d.render(4096).left), 1e-4f);
+}
+
+TEST(DravikParameters, KeyRangesPerManual) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  d->setParameter(46, noteValue(50));
+  d->setParameter(49, noteValue(60));
+  EXPECT_EQ(pitchOf(d, 0, 49), 0.0);
+  EXPECT_GT(pitchOf(d, 0, 50), 0.0);
+  EXPECT_GT(pitchOf(d, 0, 60), 0.0);
+  EXPECT_EQ(pitchOf(d, 0, 61), 0.0);
+  // A reversed range is a split: the keys between the limits are silent.
+  d->setParameter(46, noteValue(60));
+  d->setParameter(49, noteValue(50));
+  EXPECT_GT(pitchOf(d, 0, 49), 0.0);
+  EXPECT_EQ(pitchOf(d, 0, 55), 0.0);
+  EXPECT_GT(pitchOf(d, 0, 61), 0.0);
+  // Every note n is reachable as n / 127.
+  for (int n = 0; n <= 127; ++n) {
+    d->setParameter(47, noteValue(n));
+    EXPECT_EQ(d->getParameter(47), noteValue(n));
+  }
+}
+
+TEST(DravikParameters, Transposes) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  d->setParameter(43, 4.0f / 6.0f);  // one octave up
+  EXPECT_NEAR(cents(pitchOf(d, 0, 57), noteHz(69)), 0.0, 5.0);
+  d->setParameter(43, 0.0f);  // three octaves down: below the organ's keys
+  EXPECT_EQ(pitchOf(d, 0, 57), 0.0);
+  d->setParameter(43, 0.5f);
+  d->setParameter(40, 7.0f / 11.0f);  // a fifth up
+  EXPECT_NEAR(cents(pitchOf(d, 0, 57), noteHz(64)), 0.0, 5.0);
+  d->setParameter(40, 0.0f);
+  d->setParameter(44, 1.0f);  // the lower manual three octaves up
+  EXPECT_EQ(pitchOf(d, 1, 90), 0.0);
+  EXPECT_NEAR(cents(pitchOf(d, 1, 60), noteHz(96)), 0.0, 5.0);
+}
+
+TEST(DravikParameters, OnScreenKeysOfTheThreeManuals) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  for (int i = 6; i <= 12; ++i) d->setParameter(i, i == 7 ? 1.0f : 0.0f);  // lower on 4'
+  struct Key {
+    int index;
+    double hz;
+  };
+  for (const Key k : {Key{500, noteHz(53)}, Key{543, noteHz(96)}, Key{600, 2.0 * noteHz(41)},
+                      Key{643, 2.0 * noteHz(84)}, Key{700, 0.0}, Key{712, 0.0}}) {
+    d->setParameter(k.index, 1.0f);
+    const Stereo held = d.render(8192);
+    EXPECT_GT(peak(held.left, 4096), 0.01f) << k.index;
+    if (k.hz > 0.0) {
+      EXPECT_NEAR(cents(frequency(held.left, d.rate, 4096), k.hz), 0.0, 5.0) << k.index;
+    }
+    d->setParameter(k.index, 0.0f);
+    d.render(8192);
+    EXPECT_LT(peak(d.render(4096).left), 1e-4f) << k.index;
+  }
+  // A negative value also plays; the keys follow the manual's channel.
+  d->setParameter(37, 3.0f / 15.0f);
+  d->setParameter(520, -1.0f);
+  EXPECT_GT(peak(d.render(8192).left, 4096), 0.01f);
+  d->setParameter(520, 0.0f);
+  d.render(8192);
+  d.noteOn(3, 73);  // MIDI on the new channel reaches the same manual
+  EXPECT_GT(peak(d.render(8192).left, 4096), 0.01f);
+}
+
+TEST(DravikParameters, KeyLimitLearnedFromTheNextOnScreenKey) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  d.host.clearAutomation();
+  d->setParameter(71, 49.0f / 70.0f);
+  d->setParameter(543, 1.0f);
+  EXPECT_EQ(d->getParameter(49), noteValue(96));
+  const auto notices = d.host.automation();
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], (AutomationNotice{49, noteValue(96)}));
+  EXPECT_LT(peak(d.render(4096).left), 1e-6f);  // the learning key plays nothing
+  d->setParameter(543, 0.0f);
+  d->setParameter(543, 1.0f);  // the next press plays
+  EXPECT_GT(peak(d.render(8192).left, 4096), 0.01f);
+}
+
+TEST(DravikParameters, LearnTargetsOutsideTheKeyLimitsArmNothing) {
+  for (int target : {0, 45, 52, 70}) {
+    Instance d;
+    ASSERT_TRUE(d.ok());
+    d.plainRegistration();
+    d.host.clearAutomation();
+    d->setParameter(71, static_cast<float>(target) / 70.0f);
+    d->setParameter(510, 1.0f);
+    EXPECT_GT(peak(d.render(8192).left, 4096), 0.01f) << target;
+    EXPECT_EQ(d.host.automationCount(), 0u) << target;
+  }
+}
+
+TEST(DravikParameters, AKeyLimitChangeDisarmsTheLearn) {
+  Instance d;
+  ASSERT_TRUE(d.ok());
+  d.plainRegistration();
+  d->setParameter(71, 46.0f / 70.0f);
+  d->setParameter(50, 1.0f);
+  d->setParameter(510, 1.0f);
+  EXPECT_EQ(d->getParameter(46), 0.0f);
+  EXPECT_GT(peak(d.render(8192).left, 4096), 0.01f);
+}
+
+}  // namespace
