@@ -49,12 +49,12 @@ std::unique_ptr<AuBundle> AuBundle::open(const std::string& path, std::string& e
     return nullptr;
   }
   CFDictionaryRef info = CFBundleGetInfoDictionary(bundle);
-  const char* exe = dictString(info, "CFBundleExecutable");
-  if (exe == nullptr || *exe == '\0' || std::string(exe).find('/') != std::string::npos) {
+  const auto found = executablePath(path);
+  if (!found) {
     error = "bundle '" + path + "' names no executable";
     return nullptr;
   }
-  const std::string modulePath = std::string(QnlCFBundlePath(bundle)) + "/Contents/Linux/" + exe;
+  const std::string& modulePath = *found;
   void* module = ::dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     const char* why = ::dlerror();
@@ -106,6 +106,15 @@ std::unique_ptr<AuBundle> AuBundle::open(const std::string& path, std::string& e
     b->components_.push_back(comp);
   }
   return b;
+}
+
+std::optional<std::string> AuBundle::executablePath(const std::string& path) {
+  CFBundleRef bundle = QnlCFBundleOpen(path.c_str());
+  if (bundle == nullptr) return std::nullopt;
+  const char* exe = dictString(CFBundleGetInfoDictionary(bundle), "CFBundleExecutable");
+  if (exe == nullptr || *exe == '\0' || std::string(exe).find('/') != std::string::npos)
+    return std::nullopt;
+  return std::string(QnlCFBundlePath(bundle)) + "/Contents/Linux/" + exe;
 }
 
 AuBundle::~AuBundle() = default;

@@ -27,6 +27,9 @@ namespace qnl::host {
 class AuBundle {
  public:
   static std::unique_ptr<AuBundle> open(const std::string& path, std::string& error);
+  // The module file of the bundle at `path` (without loading it), or nullopt
+  // when the path is no bundle or names no executable.
+  static std::optional<std::string> executablePath(const std::string& path);
   ~AuBundle();
   AuBundle(const AuBundle&) = delete;
   AuBundle& operator=(const AuBundle&) = delete;

@@ -4,28 +4,26 @@
 #include <cmath>
 #include <cstdlib>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
 
 #include "AuHost.h"
 #include "CommandLine.h"
-#include "MidiFile.h"
 #include "MidiRenderer.h"
-#include "WavWriter.h"
+#include "RenderJob.h"
 
 namespace qnl::host {
 
 namespace {
 
 constexpr const char* kPrefix = "qnl-host: ";
-constexpr double kMaxRenderSeconds = 3600.0;
 
 struct AuOptions {
   std::vector<std::string> positional;
-  double rate = 44100.0;
-  UInt32 block = 512;
-  double tail = 2.0;
+  RenderSettings settings;  // rate, slice size and tail
+  bool quiet = false;
   std::vector<std::pair<AudioUnitParameterID, float>> params;
 };
 
@@ -39,59 +37,63 @@ bool parseNumber(const std::string& text, double lo, double hi, double& out) {
   return true;
 }
 
+// au-render takes the render options; every command takes --param.
 bool parseOptions(std::span<const std::string> args, AuOptions& o, std::string& error) {
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
-      o.positional.push_back(a);
-      continue;
-    }
-    std::string name = a.substr(2), value;
-    if (const auto eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    } else if (i + 1 < args.size()) {
-      value = args[++i];
-    } else {
-      error = "option '--" + name + "' needs a value";
+  const bool render = args[0] == "au-render";
+  const auto split =
+      render ? splitArguments(args.subspan(1), {"rate", "block", "tail", "param"}, {"quiet"}, error)
+             : splitArguments(args.subspan(1), {"param"}, {}, error);
+  if (!split) return false;
+  o.positional = split->positional;
+  for (const auto& [name, value] : split->options) {
+    if (parseRenderOption(name, value, o.settings, o.quiet, error)) continue;
+    if (!error.empty()) return false;
+    const auto eq = value.find('=');
+    double id = 0.0, pv = 0.0;
+    if (eq == std::string::npos || !parseNumber(value.substr(0, eq), 0, 1e9, id) ||
+        id != std::floor(id) || !parseNumber(value.substr(eq + 1), -1e9, 1e9, pv)) {
+      error = "invalid parameter setting '" + value + "' (ID=VALUE)";
       return false;
     }
-    double v = 0.0;
-    if (name == "rate") {
-      if (!parseNumber(value, RenderOptions::kMinSampleRate, RenderOptions::kMaxSampleRate, v) ||
-          v != std::floor(v)) {
-        error = "invalid sample rate '" + value + "'";
-        return false;
-      }
-      o.rate = v;
-    } else if (name == "block") {
-      if (!parseNumber(value, 1, RenderOptions::kMaxBlockSize, v) || v != std::floor(v)) {
-        error = "invalid block size '" + value + "' (an integer from 1 to " +
-                std::to_string(RenderOptions::kMaxBlockSize) + ")";
-        return false;
-      }
-      o.block = static_cast<UInt32>(v);
-    } else if (name == "tail") {
-      if (!parseNumber(value, 0.0, RenderOptions::kMaxTailSeconds, o.tail)) {
-        error = "invalid tail '" + value + "'";
-        return false;
-      }
-    } else if (name == "param") {
-      const auto eq = value.find('=');
-      double id = 0.0, pv = 0.0;
-      if (eq == std::string::npos || !parseNumber(value.substr(0, eq), 0, 1e9, id) ||
-          id != std::floor(id) || !parseNumber(value.substr(eq + 1), -1e9, 1e9, pv)) {
-        error = "invalid parameter setting '" + value + "' (ID=VALUE)";
-        return false;
-      }
-      o.params.emplace_back(static_cast<AudioUnitParameterID>(id), static_cast<float>(pv));
-    } else {
-      error = "unknown option '--" + name + "'";
-      return false;
-    }
+    o.params.emplace_back(static_cast<AudioUnitParameterID>(id), static_cast<float>(pv));
   }
   return true;
 }
+
+// A started Audio Unit as the render's instrument: two output buffers, each
+// message sent with its offset before the slice is rendered.
+class AuInstrument final : public BlockInstrument {
+ public:
+  AuInstrument(AuInstance& au, UInt32 maxFrames) : au_(au), maxFrames_(maxFrames) {}
+  int32_t channels() const override { return 2; }
+  bool prepare(std::size_t, int32_t blockSize, std::string& error) override {
+    if (blockSize < 1 || static_cast<UInt32>(blockSize) > maxFrames_) {
+      error = "the unit is not started for slices of " + std::to_string(blockSize) + " frames";
+      return false;
+    }
+    return true;
+  }
+  void midi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) override {
+    au_.midi(status, data1, data2, static_cast<UInt32>(offset));
+  }
+  bool render(int32_t frames, float* interleaved, std::string& error) override {
+    if (const OSStatus r = au_.render(static_cast<UInt32>(frames), 2); r != noErr) {
+      error = "render failed (status " + std::to_string(r) + ")";
+      return false;
+    }
+    const float* left = au_.output(0);
+    const float* right = au_.output(1);
+    for (int32_t f = 0; f < frames; ++f) {
+      interleaved[2 * f] = left[f];
+      interleaved[2 * f + 1] = right[f];
+    }
+    return true;
+  }
+
+ private:
+  AuInstance& au_;
+  UInt32 maxFrames_;
+};
 
 // Opens the bundle and its instrument; nullptr after printing the error.
 std::unique_ptr<AuInstance> openInstrument(const std::string& path,
@@ -181,72 +183,39 @@ int runInfo(const AuOptions& o, std::ostream& out, std::ostream& err) {
   return 0;
 }
 
-int runRender(const AuOptions& o, std::ostream& out, std::ostream& err) {
+int runRender(const AuOptions& o, std::ostream& out, std::ostream& err, bool errIsTerminal) {
   if (o.positional.size() != 3) {
     err << kPrefix << "au-render takes three files: BUNDLE INPUT.mid OUTPUT.wav\n";
     return 2;
   }
-  std::string error;
-  const auto midi = MidiFile::load(o.positional[1], error);
-  if (!midi) {
-    err << kPrefix << error << '\n';
-    return 1;
-  }
-  const MidiTimeline timeline = midi->timeline();
-  if (timeline.endSeconds > kMaxRenderSeconds) {
-    err << kPrefix << "'" << o.positional[1] << "' is too long to render\n";
-    return 1;
-  }
-  std::unique_ptr<AuBundle> bundle;
-  auto au = openInstrument(o.positional[0], bundle, err);
-  if (!au) return 1;
-  if (const OSStatus r = au->start(o.rate, o.block); r != noErr) {
-    err << kPrefix << "the unit does not start at " << o.rate << " Hz with slices of " << o.block
-        << " frames (status " << r << ")\n";
-    return 1;
-  }
-  if (!applyParams(*au, o, err)) return 1;
+  RenderJob job;
+  job.midi = o.positional[1];
+  job.output = o.positional[2];
+  job.sampleRate = o.settings.sampleRate;
+  job.blockSize = o.settings.blockSize;
+  job.tailSeconds = o.settings.tailSeconds;
+  job.quiet = o.quiet;
+  job.inputs = {{o.positional[0], "the bundle"}};
+  // The executable is known before the bundle is opened, so that an output
+  // naming it is refused before it is loaded.
+  if (const auto exe = AuBundle::executablePath(o.positional[0]))
+    job.inputs.emplace_back(*exe, "the bundle's executable");
 
-  const int64_t total = renderLength(timeline, o.rate, o.tail);
-  const auto events = scheduleEvents(timeline, o.rate, total);
-  WavWriter wav;
-  if (!wav.open(o.positional[2], static_cast<int>(o.rate), 2, WavSampleFormat::Pcm16,
-                static_cast<std::uint64_t>(total), error)) {
-    err << kPrefix << error << '\n';
-    return 1;
-  }
-  std::vector<float> interleaved(static_cast<std::size_t>(o.block) * 2);
-  std::size_t next = 0;
-  for (int64_t pos = 0; pos < total; pos += o.block) {
-    const auto frames = static_cast<UInt32>(std::min<int64_t>(o.block, total - pos));
-    while (next < events.size() && events[next].sample < pos + frames) {
-      const ScheduledEvent& e = events[next++];
-      if (e.sample < pos) continue;
-      au->midi(e.status, e.data1, e.data2, static_cast<UInt32>(e.sample - pos));
+  std::unique_ptr<AuBundle> bundle;
+  std::unique_ptr<AuInstance> au;
+  const auto open = [&](std::ostream& e) -> std::unique_ptr<BlockInstrument> {
+    au = openInstrument(o.positional[0], bundle, e);
+    if (!au) return nullptr;
+    const auto block = static_cast<UInt32>(o.settings.blockSize);
+    if (const OSStatus r = au->start(o.settings.sampleRate, block); r != noErr) {
+      e << kPrefix << "the unit does not start at " << o.settings.sampleRate
+        << " Hz with slices of " << block << " frames (status " << r << ")\n";
+      return nullptr;
     }
-    if (const OSStatus r = au->render(frames, 2); r != noErr) {
-      wav.abandon();
-      err << kPrefix << "render failed (status " << r << ")\n";
-      return 1;
-    }
-    for (UInt32 f = 0; f < frames; ++f) {
-      interleaved[2 * f] = au->output(0)[f];
-      interleaved[2 * f + 1] = au->output(1)[f];
-    }
-    if (!wav.write(interleaved.data(), frames, error)) {
-      wav.abandon();
-      err << kPrefix << error << '\n';
-      return 1;
-    }
-  }
-  const std::size_t frames = wav.framesWritten();
-  if (!wav.commit(error)) {
-    err << kPrefix << error << '\n';
-    return 1;
-  }
-  out << "wrote " << o.positional[2] << " (" << frames << " frames, 2 channels, "
-      << static_cast<int>(o.rate) << " Hz)\n";
-  return 0;
+    if (!applyParams(*au, o, e)) return nullptr;
+    return std::make_unique<AuInstrument>(*au, block);
+  };
+  return runRenderJob(job, open, out, err, errIsTerminal);
 }
 
 int runView(const AuOptions& o, std::ostream& out, std::ostream& err) {
@@ -285,17 +254,28 @@ bool isAuCommand(const std::string& command) {
   return command == "au-info" || command == "au-render" || command == "au-view";
 }
 
-std::string auUsageText() {
-  return "  qnl-host au-info BUNDLE\n"
-         "  qnl-host au-render BUNDLE INPUT.mid OUTPUT.wav [options]\n"
-         "      --rate HZ            sample rate (default 44100)\n"
-         "      --block FRAMES       slice size (default 512)\n"
-         "      --param ID=VALUE     parameter value in its own range (repeatable)\n"
-         "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
-         "  qnl-host au-view BUNDLE OUTPUT.png [--param ID=VALUE ...]\n";
+std::string auUsageText(const std::string& command) {
+  static const char* const kInfo = "  qnl-host au-info BUNDLE\n";
+  static const char* const kRender =
+      "  qnl-host au-render BUNDLE INPUT.mid OUTPUT.wav [options]\n"
+      "      --rate HZ            sample rate (default 44100)\n"
+      "      --block FRAMES       slice size (default 512)\n"
+      "      --param ID=VALUE     parameter value in its own range (repeatable)\n"
+      "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
+      "      --quiet              no progress line on a terminal\n";
+  static const char* const kView = "  qnl-host au-view BUNDLE OUTPUT.png [--param ID=VALUE ...]\n";
+  if (command == "au-info") return std::string("usage:\n") + kInfo;
+  if (command == "au-render") return std::string("usage:\n") + kRender;
+  if (command == "au-view") return std::string("usage:\n") + kView;
+  return std::string(kInfo) + kRender + kView;
 }
 
-int runAuTool(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+int runAuTool(std::span<const std::string> args, std::ostream& out, std::ostream& err,
+              bool errIsTerminal) {
+  if (isHelpRequest(args.subspan(1))) {
+    out << auUsageText(args[0]);
+    return 0;
+  }
   AuOptions o;
   std::string error;
   if (!parseOptions(args, o, error)) {
@@ -303,7 +283,7 @@ int runAuTool(std::span<const std::string> args, std::ostream& out, std::ostream
     return 2;
   }
   if (args[0] == "au-info") return runInfo(o, out, err);
-  if (args[0] == "au-render") return runRender(o, out, err);
+  if (args[0] == "au-render") return runRender(o, out, err, errIsTerminal);
   return runView(o, out, err);
 }
 

@@ -60,11 +60,87 @@ std::string usageText(const std::string& command) {
          "  qnl-host COMMAND --help\n";
 }
 
-namespace {
-bool isHelp(const std::string& a) {
-  return a == "--help" || a == "-h";
+bool isHelpRequest(std::span<const std::string> args) {
+  return std::any_of(args.begin(), args.end(),
+                     [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
-}  // namespace
+
+std::optional<CommandArguments> splitArguments(std::span<const std::string> args,
+                                               std::initializer_list<const char*> valueOptions,
+                                               std::initializer_list<const char*> flags,
+                                               std::string& error) {
+  const auto among = [](const std::string& name, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+  };
+  CommandArguments out;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
+      out.positional.push_back(a);
+      continue;
+    }
+    std::string name = a.substr(2);
+    std::string value;
+    bool haveValue = false;
+    if (const auto eq = name.find('='); eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+      haveValue = true;
+    }
+    if (among(name, flags)) {
+      if (haveValue) {
+        error = "option '--" + name + "' takes no value";
+        return std::nullopt;
+      }
+      out.options.emplace_back(name, std::string());
+      continue;
+    }
+    if (!among(name, valueOptions)) {
+      error = "unknown option '--" + name + "'";
+      return std::nullopt;
+    }
+    if (!haveValue) {
+      if (i + 1 >= args.size()) {
+        error = "option '--" + name + "' needs a value";
+        return std::nullopt;
+      }
+      value = args[++i];
+    }
+    out.options.emplace_back(name, value);
+  }
+  return out;
+}
+
+bool parseRenderOption(const std::string& name, const std::string& value, RenderSettings& s,
+                       bool& quiet, std::string& error) {
+  error.clear();
+  if (name == "quiet") {
+    quiet = true;
+  } else if (name == "rate") {
+    int rate = 0;
+    if (!parseInt(value, RenderOptions::kMinSampleRate, RenderOptions::kMaxSampleRate, rate)) {
+      error = "invalid sample rate '" + value + "' (an integer from " +
+              std::to_string(RenderOptions::kMinSampleRate) + " to " +
+              std::to_string(RenderOptions::kMaxSampleRate) + ")";
+      return false;
+    }
+    s.sampleRate = rate;
+  } else if (name == "block") {
+    if (!parseInt(value, 1, RenderOptions::kMaxBlockSize, s.blockSize)) {
+      error = "invalid block size '" + value + "' (an integer from 1 to " +
+              std::to_string(RenderOptions::kMaxBlockSize) + ")";
+      return false;
+    }
+  } else if (name == "tail") {
+    if (!parseDouble(value, 0.0, RenderOptions::kMaxTailSeconds, s.tailSeconds)) {
+      error = "invalid tail '" + value + "' (seconds from 0 to 600)";
+      return false;
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
 
 std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, std::string& error) {
   CommandLine cl;
@@ -78,8 +154,7 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
     return cl;
   }
 
-  if ((cmd == "info" || cmd == "render") && args.size() >= 2 &&
-      std::any_of(args.begin() + 1, args.end(), isHelp)) {
+  if ((cmd == "info" || cmd == "render") && args.size() >= 2 && isHelpRequest(args.subspan(1))) {
     cl.command = CommandLine::Command::Help;
     cl.helpTopic = cmd;
     return cl;
@@ -103,59 +178,13 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
   cl.command = CommandLine::Command::Render;
   RenderOptions& r = cl.render;
   RenderSettings& s = r.settings;
-  int rate = static_cast<int>(s.sampleRate);
-  std::vector<std::string> positional;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a.size() < 2 || a.compare(0, 2, "--") != 0) {
-      positional.push_back(a);
-      continue;
-    }
-    std::string name = a.substr(2);
-    std::string value;
-    bool haveValue = false;
-    if (const auto eq = name.find('='); eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-      haveValue = true;
-    }
-    if (name == "quiet") {
-      if (haveValue) {
-        error = "option '--quiet' takes no value";
-        return std::nullopt;
-      }
-      r.quiet = true;
-      continue;
-    }
-    static const char* const kOptions[] = {"rate", "block", "program", "param", "tail"};
-    bool known = false;
-    for (const char* o : kOptions) known = known || name == o;
-    if (!known) {
-      error = "unknown option '--" + name + "'";
-      return std::nullopt;
-    }
-    if (!haveValue) {
-      if (i + 1 >= args.size()) {
-        error = "option '--" + name + "' needs a value";
-        return std::nullopt;
-      }
-      value = args[++i];
-    }
-
-    if (name == "rate") {
-      if (!parseInt(value, RenderOptions::kMinSampleRate, RenderOptions::kMaxSampleRate, rate)) {
-        error = "invalid sample rate '" + value + "' (an integer from " +
-                std::to_string(RenderOptions::kMinSampleRate) + " to " +
-                std::to_string(RenderOptions::kMaxSampleRate) + ")";
-        return std::nullopt;
-      }
-    } else if (name == "block") {
-      if (!parseInt(value, 1, RenderOptions::kMaxBlockSize, s.blockSize)) {
-        error = "invalid block size '" + value + "' (an integer from 1 to " +
-                std::to_string(RenderOptions::kMaxBlockSize) + ")";
-        return std::nullopt;
-      }
-    } else if (name == "program") {
+  const auto split = splitArguments(args.subspan(1), {"rate", "block", "program", "param", "tail"},
+                                    {"quiet"}, error);
+  if (!split) return std::nullopt;
+  for (const auto& [name, value] : split->options) {
+    if (parseRenderOption(name, value, s, r.quiet, error)) continue;
+    if (!error.empty()) return std::nullopt;
+    if (name == "program") {
       int p = 0;
       if (!parseInt(value, 0, INT_MAX, p)) {
         error = "invalid program number '" + value + "'";
@@ -172,14 +201,9 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
         return std::nullopt;
       }
       s.parameters.emplace_back(index, static_cast<float>(v));
-    } else if (name == "tail") {
-      if (!parseDouble(value, 0.0, RenderOptions::kMaxTailSeconds, s.tailSeconds)) {
-        error = "invalid tail '" + value + "' (seconds from 0 to 600)";
-        return std::nullopt;
-      }
     }
   }
-  s.sampleRate = rate;
+  const std::vector<std::string>& positional = split->positional;
   if (positional.size() != 3) {
     error = "render takes three files: PLUGIN.so INPUT.mid OUTPUT.wav";
     return std::nullopt;

@@ -16,6 +16,7 @@
 // Options also take the form --name=value. parseCommandLine() checks every
 // value's syntax and range; it does not look at the files.
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -50,6 +51,31 @@ struct CommandLine {
 // `args` excludes the program name. Returns nullopt with a one-line `error`
 // on any mistake.
 std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, std::string& error);
+
+// The arguments after a command: files, and options as "--name VALUE",
+// "--name=VALUE" or, for a flag, "--name" (its value then empty).
+struct CommandArguments {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;  // in the order given
+};
+
+// Splits `args` (after the command); an option that is neither among
+// `valueOptions` nor `flags`, a value missing or a flag given one is an
+// error.
+std::optional<CommandArguments> splitArguments(std::span<const std::string> args,
+                                               std::initializer_list<const char*> valueOptions,
+                                               std::initializer_list<const char*> flags,
+                                               std::string& error);
+
+// Whether one of `args` asks for help ("--help" or "-h").
+bool isHelpRequest(std::span<const std::string> args);
+
+// The options the render commands share: --rate, --block, --tail and
+// --quiet. True when `name` is one of them and `value` is valid; false with
+// `error` set when it is invalid, false with `error` empty when `name` is
+// another option.
+bool parseRenderOption(const std::string& name, const std::string& value, RenderSettings& settings,
+                       bool& quiet, std::string& error);
 
 // The usage of one command ("info", "render"), or of all for an empty or
 // unknown name.

@@ -25,8 +25,7 @@ std::vector<ScheduledEvent> scheduleEvents(const MidiTimeline& timeline, double 
   return out;
 }
 
-bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline,
-                          const RenderSettings& settings, const Sink& sink, std::string& error) {
+bool MidiRenderer::start(LoadedPlugin& plugin, const RenderSettings& settings, std::string& error) {
   if (!(settings.sampleRate > 0.0) || settings.blockSize < 1) {
     error = "invalid sample rate or block size";
     return false;
@@ -48,19 +47,61 @@ bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline,
       return false;
     }
   }
-
-  const int64_t total = renderLength(timeline, settings.sampleRate, settings.tailSeconds);
-  const std::vector<ScheduledEvent> events = scheduleEvents(timeline, settings.sampleRate, total);
-
   plugin.start(settings.sampleRate, settings.blockSize);
   if (settings.program) plugin.setProgram(*settings.program);
   for (const auto& [index, value] : settings.parameters) plugin.setParameter(index, value);
+  return true;
+}
+
+bool MidiRenderer::render(LoadedPlugin& plugin, const MidiTimeline& timeline,
+                          const RenderSettings& settings, const Sink& sink, std::string& error) {
+  if (!start(plugin, settings, error)) return false;
+  const int64_t total = renderLength(timeline, settings.sampleRate, settings.tailSeconds);
+  const std::vector<ScheduledEvent> events = scheduleEvents(timeline, settings.sampleRate, total);
   return renderEvents(plugin, events, total, settings.blockSize, sink, error);
 }
 
-bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& given,
+bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<ScheduledEvent>& events,
                                 int64_t total, int32_t blockSize, const Sink& sink,
                                 std::string& error) {
+  VstInstrument instrument(plugin);
+  return renderBlocks(instrument, events, total, blockSize, sink, error);
+}
+
+bool VstInstrument::prepare(std::size_t maxEventsPerBlock, int32_t blockSize, std::string& error) {
+  if (blockSize < 1 || blockSize > plugin_.preparedFrames() || channels() < 1) {
+    error = "the plug-in's buffers are not prepared for blocks of " + std::to_string(blockSize) +
+            " frames";
+    return false;
+  }
+  list_.emplace(std::max<std::size_t>(maxEventsPerBlock, 1));
+  return true;
+}
+
+void VstInstrument::midi(int32_t offset, uint8_t status, uint8_t data1, uint8_t data2) {
+  list_->addMidi(offset, status, data1, data2);
+}
+
+bool VstInstrument::render(int32_t frames, float* interleaved, std::string& error) {
+  if (!list_->empty()) plugin_.processEvents(*list_);
+  list_->clear();
+  if (!plugin_.renderReplacing(frames)) {
+    error = "plug-in has no replacing process call";
+    return false;
+  }
+  const auto channelCount = static_cast<std::size_t>(plugin_.numOutputs());
+  for (std::size_t c = 0; c < channelCount; ++c) {
+    const float* src = plugin_.output(static_cast<int32_t>(c));
+    for (int32_t f = 0; f < frames; ++f)
+      interleaved[static_cast<std::size_t>(f) * channelCount + c] = src[f];
+  }
+  return true;
+}
+
+bool renderBlocks(BlockInstrument& instrument, const std::vector<ScheduledEvent>& given,
+                  int64_t total, int32_t blockSize,
+                  const std::function<bool(const float*, std::size_t, std::string&)>& sink,
+                  std::string& error) {
   const auto bySample = [](const ScheduledEvent& a, const ScheduledEvent& b) {
     return a.sample < b.sample;
   };
@@ -70,15 +111,15 @@ bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<Schedule
     std::stable_sort(sorted.begin(), sorted.end(), bySample);
   }
   const std::vector<ScheduledEvent>& events = sorted.empty() ? given : sorted;
-  const int32_t channels = plugin.numOutputs();
-  if (blockSize < 1 || blockSize > plugin.preparedFrames() || channels < 1) {
-    error = "the plug-in's buffers are not prepared for blocks of " + std::to_string(blockSize) +
-            " frames";
+  const int32_t channels = instrument.channels();
+  if (blockSize < 1 || channels < 1) {
+    error = "cannot render blocks of " + std::to_string(blockSize) + " frames of " +
+            std::to_string(channels) + " channels";
     return false;
   }
   const int64_t block = blockSize;
 
-  // The busiest block decides the event list's size.
+  // The busiest block decides how many messages the instrument must hold.
   std::size_t busiest = 0;
   for (std::size_t i = 0; i < events.size();) {
     const int64_t b = events[i].sample / block;
@@ -87,7 +128,7 @@ bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<Schedule
     busiest = std::max(busiest, j - i);
     i = j;
   }
-  MidiEventList list(std::max<std::size_t>(busiest, 1));
+  if (!instrument.prepare(busiest, blockSize, error)) return false;
   std::vector<float> interleaved(static_cast<std::size_t>(block) *
                                  static_cast<std::size_t>(channels));
 
@@ -95,22 +136,11 @@ bool MidiRenderer::renderEvents(LoadedPlugin& plugin, const std::vector<Schedule
   while (next < events.size() && events[next].sample < 0) ++next;  // before the render: not sent
   for (int64_t pos = 0; pos < total; pos += block) {
     const auto frames = static_cast<int32_t>(std::min(block, total - pos));
-    list.clear();
     while (next < events.size() && events[next].sample < pos + frames) {
       const ScheduledEvent& e = events[next++];
-      list.addMidi(static_cast<int32_t>(e.sample - pos), e.status, e.data1, e.data2);
+      instrument.midi(static_cast<int32_t>(e.sample - pos), e.status, e.data1, e.data2);
     }
-    if (!list.empty()) plugin.processEvents(list);
-    if (!plugin.renderReplacing(frames)) {
-      error = "plug-in has no replacing process call";
-      return false;
-    }
-    for (int32_t c = 0; c < channels; ++c) {
-      const float* src = plugin.output(c);
-      for (int32_t f = 0; f < frames; ++f)
-        interleaved[static_cast<std::size_t>(f) * static_cast<std::size_t>(channels) +
-                    static_cast<std::size_t>(c)] = src[f];
-    }
+    if (!instrument.render(frames, interleaved.data(), error)) return false;
     if (!sink(interleaved.data(), static_cast<std::size_t>(frames), error)) return false;
   }
   return true;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Renders the demo phrases through the KestrinVst, Dravik and Pellory plug-ins to
-# WAV files: installs what is missing (Debian), builds in build/, writes the
+# Renders the demo phrases through the KestrinVst, Dravik and Pellory plug-ins
+# (and Kestrin's through the KestrinAU bundle too) to WAV files: installs what is missing (Debian), builds in build/, writes the
 # phrases as MIDI files and renders them with the qnl-host tool.
-#   scripts/demo.sh     writes out/kestrin-demo.wav, out/dravik-demo.wav, out/pellory-demo.wav
+#   scripts/demo.sh     writes out/kestrin-demo.wav, out/kestrin-au-demo.wav,
+#                       out/dravik-demo.wav, out/pellory-demo.wav
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,7 +12,7 @@ scripts/deps.sh
 
 dir=build
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target KestrinVst qnl-host make-demo-midi \
+cmake --build "$dir" -j "$(nproc)" --target KestrinVst KestrinAU qnl-host make-demo-midi \
   Dravik make-organ-demo-midi Pellory make-piano-demo-midi
 
 find_one() {  # find_one NAME: the built file of that name under build/
@@ -34,6 +35,8 @@ mkdir -p "$(dirname "$midi")"
 "$host" render "$plugin" "$midi" out/kestrin-demo.wav --rate 44100 --block 256 --tail 2 >/dev/null
 
 echo "Wrote $root/out/kestrin-demo.wav"
+"$host" au-render "$dir/KestrinAU.component" "$midi" out/kestrin-au-demo.wav --rate 44100 --block 256 --tail 2 --quiet >/dev/null
+echo "Wrote $root/out/kestrin-au-demo.wav"
 
 # The organ: chords, a pedal bass line and the rotary from slow to fast, on
 # the factory preset "Jazz 2".
