@@ -19,15 +19,9 @@ namespace qnl::host {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
 
 constexpr const char* kBundle = QNL_TEST_KESTRIN_AU_BUNDLE;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 struct ToolRun {
   int status;

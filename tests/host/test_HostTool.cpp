@@ -29,13 +29,6 @@ std::string quote(const std::string& s) {
   return q + "'";
 }
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // Runs the installed-style executable, as a user would.
 ToolRun runTool(const test::TempDir& scratch, const std::vector<std::string>& args) {
   std::string cmd = quote(QNL_TEST_HOST_TOOL);
@@ -46,8 +39,8 @@ ToolRun runTool(const test::TempDir& scratch, const std::vector<std::string>& ar
   ToolRun r;
   const int raw = std::system(cmd.c_str());
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.out = slurp(out);
-  r.err = slurp(err);
+  r.out = test::slurp(out);
+  r.err = test::slurp(err);
   fs::remove(out);
   fs::remove(err);
   return r;

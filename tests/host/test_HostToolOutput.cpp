@@ -40,14 +40,8 @@ namespace qnl::host {
 namespace {
 
 namespace fs = std::filesystem;
+using test::slurp;
 using Clock = std::chrono::steady_clock;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // The tool as a child process. stdout goes to a file; stderr to a file or,
 // with `pty`, to a pseudo-terminal whose other end is kept here.
