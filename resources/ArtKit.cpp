@@ -1,5 +1,6 @@
 #include "ArtKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,14 +9,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A small deterministic generator, so the artwork is the same on every build.
-struct Lcg {
-  unsigned state;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 16777216.0;
-  }
-};
+}  // namespace
+
+void setColour(cairo_t* cr, const Rgb& c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min(r, std::min(w, h) / 2.0);
@@ -27,10 +25,22 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
-}  // namespace
+void clipTo(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+}
 
-void setColour(cairo_t* cr, const Rgb& c, double alpha) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+void fillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c, double alpha) {
+  setColour(cr, c, alpha);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
+
+void disc(cairo_t* cr, double cx, double cy, double r, const Rgb& c) {
+  setColour(cr, c);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_fill(cr);
 }
 
 cairo_surface_t* newImage(int w, int h) {
@@ -52,10 +62,41 @@ bool savePng(cairo_surface_t* image, const std::string& dir, int id) {
   return true;
 }
 
+cairo_surface_t* drawnImage(int w, int h, const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* s = newImage(w, h);
+  cairo_t* cr = cairo_create(s);
+  paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+void BitmapWriter::save(cairo_surface_t* image, int id) {
+  ok_ = savePng(image, dir_, id) && ok_;
+  cairo_surface_destroy(image);
+}
+
+void BitmapWriter::save(cairo_surface_t* image, int id, int width, int height) {
+  if (cairo_image_surface_get_width(image) != width ||
+      cairo_image_surface_get_height(image) != height) {
+    std::fprintf(stderr, "bitmap %d has the wrong size\n", id);
+    ok_ = false;
+  }
+  save(image, id);
+}
+
+int artworkMain(int argc, char** argv, const char* name,
+                const std::function<void(BitmapWriter&)>& draw) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", name);
+    return 2;
+  }
+  BitmapWriter out(argv[1]);
+  draw(out);
+  return out.ok() ? 0 : 1;
+}
+
 void woodCheek(cairo_t* cr, double x, double y, double w, double h, unsigned seed) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
   cairo_pattern_add_color_stop_rgb(g, 0.0, 0.36, 0.20, 0.10);
   cairo_pattern_add_color_stop_rgb(g, 0.45, 0.47, 0.27, 0.13);
@@ -86,9 +127,7 @@ void woodCheek(cairo_t* cr, double x, double y, double w, double h, unsigned see
 }
 
 void brushedMetal(cairo_t* cr, double x, double y, double w, double h, unsigned seed) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
   cairo_pattern_add_color_stop_rgb(g, 0.0, 0.80, 0.81, 0.80);
   cairo_pattern_add_color_stop_rgb(g, 0.5, 0.70, 0.71, 0.70);
@@ -115,14 +154,19 @@ void brushedMetal(cairo_t* cr, double x, double y, double w, double h, unsigned 
   cairo_restore(cr);
 }
 
-void darkPanel(cairo_t* cr, double x, double y, double w, double h) {
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Rgb& top,
+                      const Rgb& bottom) {
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.15, 0.155, 0.165);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.085, 0.088, 0.095);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, g);
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+}
+
+void darkPanel(cairo_t* cr, double x, double y, double w, double h) {
+  verticalGradient(cr, x, y, w, h, {0.15, 0.155, 0.165}, {0.085, 0.088, 0.095});
 }
 
 void rule(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double width) {
@@ -190,20 +234,84 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, co
   cairo_restore(cr);
 }
 
+void fittedText(cairo_t* cr, const std::string& s, double x, double y, double size, double room,
+                const Rgb& c, Align align, bool bold, bool condensed, double angle) {
+  const double w = textWidth(cr, s, size, bold, condensed);
+  if (w > room) size *= room / w;
+  text(cr, s, x, y, size, c, align, bold, condensed, angle);
+}
+
+void trueSpacing(cairo_t* cr) {
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+}
+
+void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y,
+             const HeadingStyle& style) {
+  const double cx = (x0 + x1) / 2.0;
+  double size = style.size;
+  double w = textWidth(cr, s, size);
+  if (style.fit && w > x1 - x0) {
+    size *= (x1 - x0) / w;
+    w = x1 - x0;
+  }
+  text(cr, s, cx, y, size, style.ink);
+  if (cx - w / 2 - style.gap - x0 < style.minRule) return;
+  rule(cr, x0, y - 2.5, cx - w / 2 - style.gap, y - 2.5, style.line, style.lineWidth);
+  rule(cr, cx + w / 2 + style.gap, y - 2.5, x1, y - 2.5, style.line, style.lineWidth);
+}
+
+void screw(cairo_t* cr, double x, double y, const ScrewStyle& style) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(x - 1, y - 1, 0.5, x, y, style.glowRadius);
+  cairo_pattern_add_color_stop_rgb(g, 0, style.light, style.light, style.light);
+  cairo_pattern_add_color_stop_rgb(g, 1, style.dark, style.dark, style.dark);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, x, y, style.radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  rule(cr, x - style.slotX, y + style.slotY, x + style.slotX, y - style.slotY, {0.15, 0.15, 0.15},
+       0.9);
+}
+
+void lampGlow(cairo_t* cr, double x, double y, double inner, double outer, const Rgb& core,
+              double midStop, double midAlpha, const Rgb& lamp) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, inner, x, y, outer);
+  cairo_pattern_add_color_stop_rgba(glow, 0.0, core.r, core.g, core.b, 1.0);
+  cairo_pattern_add_color_stop_rgba(glow, midStop, lamp.r, lamp.g, lamp.b, midAlpha);
+  cairo_pattern_add_color_stop_rgba(glow, 1.0, lamp.r, lamp.g, lamp.b, 0.0);
+  cairo_set_source(cr, glow);
+  cairo_arc(cr, x, y, outer, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+}
+
 void panelBase(cairo_t* cr, cairo_surface_t* panel, int x, int y, int w, int h, int dy) {
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, dy, w, h);
-  cairo_clip(cr);
+  clipTo(cr, 0, dy, w, h);
   cairo_set_source_surface(cr, panel, -x, dy - y);
   cairo_paint(cr);
   cairo_restore(cr);
 }
 
+cairo_surface_t* filmStrip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
+                           const FramePainter& paint) {
+  cairo_surface_t* s = newImage(at.width(), frames * frameHeight);
+  cairo_t* cr = cairo_create(s);
+  for (int f = 0; f < frames; ++f) {
+    panelBase(cr, panel, at.left, at.top, at.width(), frameHeight, f * frameHeight);
+    clipTo(cr, 0, f * frameHeight, at.width(), frameHeight);
+    paint(cr, f * frameHeight, f);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
 void naturalKey(cairo_t* cr, double x, double y, double w, double h, bool pressed, double cutLeft,
                 double cutRight, double cutDepth) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   // Key bed showing between keys and in the cut-outs.
   cairo_set_source_rgb(cr, 0.07, 0.06, 0.06);
   cairo_paint(cr);
@@ -248,9 +356,7 @@ void naturalKey(cairo_t* cr, double x, double y, double w, double h, bool presse
 }
 
 void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
   cairo_paint(cr);
   const double slope = pressed ? 4.0 : 11.0;
@@ -287,6 +393,45 @@ void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed)
     cairo_fill(cr);
   }
   cairo_restore(cr);
+}
+
+double sharpCut(const Box& natural, const Box& sharp, int dir) {
+  return dir < 0 ? std::max(0, sharp.right - natural.left)
+                 : std::max(0, natural.right - sharp.left);
+}
+
+double Keyboard::cut(int k, int dir) const {
+  const int n = k + dir;
+  if (n < 0 || n >= keys || !isSharp(n)) return 0.0;
+  return sharpCut(box(k), box(n), dir);
+}
+
+void restingKeys(cairo_t* cr, const Keyboard& keyboard, double cutDepth) {
+  for (int k = 0; k < keyboard.keys; ++k) {
+    if (keyboard.isSharp(k)) continue;
+    const Box b = keyboard.box(k);
+    const bool cuts = cutDepth > 0;
+    naturalKey(cr, b.left, b.top, b.width(), b.height(), false, cuts ? keyboard.cut(k, -1) : 0,
+               cuts ? keyboard.cut(k, 1) : 0, cutDepth);
+  }
+  for (int k = 0; k < keyboard.keys; ++k) {
+    if (!keyboard.isSharp(k)) continue;
+    const Box b = keyboard.box(k);
+    sharpKey(cr, b.left, b.top, b.width(), b.height(), false);
+  }
+}
+
+cairo_surface_t* sharpKeyStrip(cairo_surface_t* panel, const Box& at, int frameHeight, double w,
+                               double h) {
+  return filmStrip(panel, at, 2, frameHeight,
+                   [&](cairo_t* cr, int y, int f) { sharpKey(cr, 0, y, w, h, f == 1); });
+}
+
+cairo_surface_t* naturalKeyStrip(cairo_surface_t* panel, const Box& at, int frameHeight, double w,
+                                 double h, double cutLeft, double cutRight, double cutDepth) {
+  return filmStrip(panel, at, 2, frameHeight, [&](cairo_t* cr, int y, int f) {
+    naturalKey(cr, 0, y, w, h, f == 1, cutLeft, cutRight, cutDepth);
+  });
 }
 
 void knob(cairo_t* cr, double x, double y, double size, double norm) {
@@ -356,6 +501,12 @@ void knobScale(cairo_t* cr, double cx, double cy, double radius, int ticks, cons
   cairo_restore(cr);
 }
 
+cairo_surface_t* knobStrip(cairo_surface_t* panel, const Box& at, int frames, int size) {
+  return filmStrip(panel, at, frames, size, [&](cairo_t* cr, int y, int f) {
+    knob(cr, 0, y, size, static_cast<double>(f) / (frames - 1));
+  });
+}
+
 void lampButton(cairo_t* cr, double x, double y, double w, double h, bool lit, const Rgb& cap,
                 const Rgb& lamp) {
   cairo_save(cr);
@@ -381,20 +532,10 @@ void lampButton(cairo_t* cr, double x, double y, double w, double h, bool lit, c
   cairo_pattern_destroy(g);
   // Lamp window at the top of the cap.
   const double lx = x + w / 2.0, ly = by + 3.5;
-  if (lit) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(lx, ly, 0.5, lx, ly, 5.0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, 1, 1, 0.85, 1.0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.4, lamp.r, lamp.g, lamp.b, 0.95);
-    cairo_pattern_add_color_stop_rgba(glow, 1.0, lamp.r, lamp.g, lamp.b, 0.0);
-    cairo_set_source(cr, glow);
-    cairo_arc(cr, lx, ly, 5.0, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-  } else {
-    cairo_set_source_rgb(cr, lamp.r * 0.25, lamp.g * 0.25, lamp.b * 0.25);
-    cairo_arc(cr, lx, ly, 2.0, 0, 2 * kPi);
-    cairo_fill(cr);
-  }
+  if (lit)
+    lampGlow(cr, lx, ly, 0.5, 5.0, {1, 1, 0.85}, 0.4, 0.95, lamp);
+  else
+    disc(cr, lx, ly, 2.0, {lamp.r * 0.25, lamp.g * 0.25, lamp.b * 0.25});
   // Highlight on a raised cap, shadow on a pressed one.
   cairo_set_source_rgba(cr, lit ? 0 : 1, lit ? 0 : 1, lit ? 0 : 1, lit ? 0.35 : 0.35);
   cairo_rectangle(cr, bx + 1, by + (lit ? 0 : 0.5), bw - 2, 1);
