@@ -154,15 +154,19 @@ void brushedMetal(cairo_t* cr, double x, double y, double w, double h, unsigned 
   cairo_restore(cr);
 }
 
-void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Rgb& top,
-                      const Rgb& bottom) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+void fillVertical(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
   cairo_pattern_add_color_stop_rgb(g, 0.0, top.r, top.g, top.b);
   cairo_pattern_add_color_stop_rgb(g, 1.0, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, g);
-  cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+}
+
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Rgb& top,
+                      const Rgb& bottom) {
+  cairo_rectangle(cr, x, y, w, h);
+  fillVertical(cr, y, y + h, top, bottom);
 }
 
 void darkPanel(cairo_t* cr, double x, double y, double w, double h) {
@@ -516,20 +520,14 @@ void lampButton(cairo_t* cr, double x, double y, double w, double h, bool lit, c
   cairo_fill(cr);
   const double inset = lit ? 2.0 : 1.0;
   const double bx = x + inset, by = y + inset, bw = w - 2 * inset, bh = h - 2 * inset;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, by, 0, by + bh);
-  const double k = lit ? 0.80 : 1.0;
-  if (lit) {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, cap.r * 0.55, cap.g * 0.55, cap.b * 0.55);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, cap.r * k, cap.g * k, cap.b * k);
-  } else {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, std::min(1.0, cap.r * 1.15),
-                                     std::min(1.0, cap.g * 1.15), std::min(1.0, cap.b * 1.15));
-    cairo_pattern_add_color_stop_rgb(g, 1.0, cap.r * 0.7, cap.g * 0.7, cap.b * 0.7);
-  }
-  cairo_set_source(cr, g);
   roundedRect(cr, bx, by, bw, bh, 1.5);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  if (lit)
+    fillVertical(cr, by, by + bh, scaled(cap, 0.55), scaled(cap, 0.80));
+  else
+    fillVertical(
+        cr, by, by + bh,
+        {std::min(1.0, cap.r * 1.15), std::min(1.0, cap.g * 1.15), std::min(1.0, cap.b * 1.15)},
+        scaled(cap, 0.7));
   // Lamp window at the top of the cap.
   const double lx = x + w / 2.0, ly = by + 3.5;
   if (lit)

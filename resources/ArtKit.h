@@ -39,7 +39,14 @@ struct Lcg {
   }
 };
 
+// c with each component times k.
+constexpr Rgb scaled(const Rgb& c, double k) {
+  return {c.r * k, c.g * k, c.b * k};
+}
+
 void setColour(cairo_t* cr, const Rgb& c, double alpha = 1.0);
+// Fills the current path with a gradient from `top` at y0 to `bottom` at y1.
+void fillVertical(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom);
 // A rectangle's path with corners of radius r (at most half its shorter side).
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 // Saves the state and clips to the rectangle (the caller restores).

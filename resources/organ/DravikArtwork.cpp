@@ -437,12 +437,7 @@ void expressionPedal(cairo_t* cr, int y, int f) {
   cairo_line_to(cr, 2, bottom);
   cairo_close_path(cr);
   const double k = 0.75 + 0.25 * f / 15.0;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.40 * k, 0.40 * k, 0.42 * k);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.12 * k, 0.12 * k, 0.13 * k);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  fillVertical(cr, top, bottom, scaled({0.40, 0.40, 0.42}, k), scaled({0.12, 0.12, 0.13}, k));
   // Rubber ribs.
   const int ribs = 7;
   for (int i = 1; i < ribs; ++i) {
@@ -488,19 +483,10 @@ void rocker(cairo_t* cr, int y, bool on, const char* title, const char* onText, 
   // The two halves: the pressed one darker, the raised one lit.
   const double mid = y + h / 2.0;
   auto half = [&](double top, double bottom, bool pressed, bool upper) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-    const double hi = pressed ? 0.62 : 0.98, lo = pressed ? 0.50 : 0.80;
-    if (upper) {
-      cairo_pattern_add_color_stop_rgb(g, 0.0, hi * kIvory.r, hi * kIvory.g, hi * kIvory.b);
-      cairo_pattern_add_color_stop_rgb(g, 1.0, lo * kIvory.r, lo * kIvory.g, lo * kIvory.b);
-    } else {
-      cairo_pattern_add_color_stop_rgb(g, 0.0, lo * kIvory.r, lo * kIvory.g, lo * kIvory.b);
-      cairo_pattern_add_color_stop_rgb(g, 1.0, hi * kIvory.r, hi * kIvory.g, hi * kIvory.b);
-    }
-    cairo_set_source(cr, g);
+    const Rgb hi = scaled(kIvory, pressed ? 0.62 : 0.98),
+              lo = scaled(kIvory, pressed ? 0.50 : 0.80);
     cairo_rectangle(cr, 2, top, w - 4, bottom - top);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillVertical(cr, top, bottom, upper ? hi : lo, upper ? lo : hi);
   };
   half(y + 2, mid, on, true);
   half(mid, y + h - 2, !on, false);
@@ -518,18 +504,11 @@ void rocker(cairo_t* cr, int y, bool on, const char* title, const char* onText, 
 void pageButton(cairo_t* cr, int y, bool on, const char* name) {
   const double w = 26, h = kPageButtonFrame;
   fillRect(cr, 0, y, w, h, {0, 0, 0});
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  if (on) {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, 1.0, 0.82, 0.40);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, 0.85, 0.55, 0.12);
-  } else {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, 0.42, 0.42, 0.43);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, 0.26, 0.26, 0.27);
-  }
-  cairo_set_source(cr, g);
   roundedRect(cr, 1, y + 1, w - 2, h - 2, 1.5);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  if (on)
+    fillVertical(cr, y, y + h, {1.0, 0.82, 0.40}, {0.85, 0.55, 0.12});
+  else
+    fillVertical(cr, y, y + h, {0.42, 0.42, 0.43}, {0.26, 0.26, 0.27});
   text(cr, name, w / 2.0, y + 7.3, 5.5, on ? kInk : Rgb{0.85, 0.85, 0.84}, Align::Centre);
 }
 

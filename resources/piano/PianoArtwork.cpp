@@ -126,13 +126,8 @@ void voicingTab(cairo_t* cr, int k, double w, double h, bool on) {
   // The rocker: the raised half is lit from above, the sunken half shaded.
   const double split = ty + th / 2.0;
   auto half = [&](double y0, double y1, double k0, double k1) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0.0, v.tab.r * k0, v.tab.g * k0, v.tab.b * k0);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, v.tab.r * k1, v.tab.g * k1, v.tab.b * k1);
-    cairo_set_source(cr, g);
     cairo_rectangle(cr, tx, y0, tw, y1 - y0);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillVertical(cr, y0, y1, scaled(v.tab, k0), scaled(v.tab, k1));
   };
   if (on) {
     half(ty, split, 0.55, 0.72);
@@ -165,14 +160,9 @@ void smallSwitch(cairo_t* cr, double w, double h, const char* name, bool lit, bo
   roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 2);
   cairo_fill(cr);
   const double inset = lit ? 1.5 : 1.0;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, inset, 0, h - inset);
   const double top = lit ? 0.16 : 0.34, bottom = lit ? 0.24 : 0.17;
-  cairo_pattern_add_color_stop_rgb(g, 0.0, top, top, top + 0.01);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, bottom, bottom, bottom + 0.01);
-  cairo_set_source(cr, g);
   roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, 1.5);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  fillVertical(cr, inset, h - inset, {top, top, top + 0.01}, {bottom, bottom, bottom + 0.01});
   double textLeft = 4;
   if (lamp) {
     const double lx = 5.5, ly = h / 2.0;
