@@ -438,41 +438,63 @@ cairo_surface_t* naturalKeyStrip(cairo_surface_t* panel, const Box& at, int fram
   });
 }
 
+void knobBody(cairo_t* cr, double cx, double cy, const KnobBody& k) {
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, k.shadowAlpha);
+  cairo_arc(cr, cx + k.shadowDx, cy + k.shadowDy, k.radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(cx - k.skirtReach, cy - k.skirtReach,
+                                                   cx + k.skirtReach, cy + k.skirtReach);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, k.skirtLight.r, k.skirtLight.g, k.skirtLight.b);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, k.skirtDark.r, k.skirtDark.g, k.skirtDark.b);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, cx, cy, k.radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, k.knurlWidth);
+  for (int i = 0; i < k.knurls; ++i) {
+    const double a = i * 2 * kPi / k.knurls;
+    cairo_set_source_rgba(cr, 1, 1, 1, k.knurlAlpha);
+    cairo_move_to(cr, cx + k.knurlInner * std::cos(a), cy + k.knurlInner * std::sin(a));
+    cairo_line_to(cr, cx + k.knurlOuter * std::cos(a), cy + k.knurlOuter * std::sin(a));
+    cairo_stroke(cr);
+  }
+  cairo_pattern_t* c = cairo_pattern_create_radial(cx - k.capLightDx, cy - k.capLightDy,
+                                                   k.capLightRadius, cx, cy, k.capReach);
+  cairo_pattern_add_color_stop_rgb(c, 0.0, k.capLight.r, k.capLight.g, k.capLight.b);
+  cairo_pattern_add_color_stop_rgb(c, 1.0, k.capDark.r, k.capDark.g, k.capDark.b);
+  cairo_set_source(cr, c);
+  cairo_arc(cr, cx, cy, k.capRadius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(c);
+  cairo_restore(cr);
+}
+
 void knob(cairo_t* cr, double x, double y, double size, double norm) {
   const double cx = x + size / 2.0, cy = y + size / 2.0;
   const double r = size / 2.0 - 1.0;
-  cairo_save(cr);
-  // Shadow.
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-  cairo_arc(cr, cx + 1, cy + 1.5, r, 0, 2 * kPi);
-  cairo_fill(cr);
-  // Skirt.
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.32, 0.32, 0.33);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.04, 0.04, 0.05);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  // Knurled edge.
-  cairo_set_line_width(cr, 0.6);
-  for (int i = 0; i < 36; ++i) {
-    const double a = i * 2 * kPi / 36;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.10);
-    cairo_move_to(cr, cx + (r - 2.2) * std::cos(a), cy + (r - 2.2) * std::sin(a));
-    cairo_line_to(cr, cx + (r - 0.5) * std::cos(a), cy + (r - 0.5) * std::sin(a));
-    cairo_stroke(cr);
-  }
-  // Cap.
   const double rc = r * 0.62;
-  cairo_pattern_t* c =
-      cairo_pattern_create_radial(cx - rc * 0.4, cy - rc * 0.5, rc * 0.1, cx, cy, rc);
-  cairo_pattern_add_color_stop_rgb(c, 0.0, 0.85, 0.85, 0.86);
-  cairo_pattern_add_color_stop_rgb(c, 1.0, 0.45, 0.45, 0.47);
-  cairo_set_source(cr, c);
-  cairo_arc(cr, cx, cy, rc, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(c);
+  const KnobBody body{.radius = r,
+                      .shadowDx = 1,
+                      .shadowDy = 1.5,
+                      .shadowAlpha = 0.5,
+                      .skirtReach = r,
+                      .skirtLight = {0.32, 0.32, 0.33},
+                      .skirtDark = {0.04, 0.04, 0.05},
+                      .knurls = 36,
+                      .knurlWidth = 0.6,
+                      .knurlAlpha = 0.10,
+                      .knurlInner = r - 2.2,
+                      .knurlOuter = r - 0.5,
+                      .capLightDx = rc * 0.4,
+                      .capLightDy = rc * 0.5,
+                      .capLightRadius = rc * 0.1,
+                      .capReach = rc,
+                      .capRadius = rc,
+                      .capLight = {0.85, 0.85, 0.86},
+                      .capDark = {0.45, 0.45, 0.47}};
+  knobBody(cr, cx, cy, body);
+  cairo_save(cr);
   // Pointer.
   const double a = (-135.0 + 270.0 * norm) * kPi / 180.0;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

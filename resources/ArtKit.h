@@ -177,6 +177,21 @@ cairo_surface_t* sharpKeyStrip(cairo_surface_t* panel, const Box& at, int frameH
 cairo_surface_t* naturalKeyStrip(cairo_surface_t* panel, const Box& at, int frameHeight, double w,
                                  double h, double cutLeft, double cutRight, double cutDepth);
 
+// A knob without its pointer, centred where it is drawn: a shadow, a skirt
+// with a knurled edge and a domed cap.
+struct KnobBody {
+  double radius;  // of the skirt
+  double shadowDx, shadowDy, shadowAlpha;
+  double skirtReach;  // the skirt's shading runs from -reach to +reach on both axes
+  Rgb skirtLight, skirtDark;
+  int knurls;
+  double knurlWidth, knurlAlpha, knurlInner, knurlOuter;
+  double capLightDx, capLightDy, capLightRadius;  // the cap's highlight, up and left
+  double capReach, capRadius;
+  Rgb capLight, capDark;
+};
+void knobBody(cairo_t* cr, double cx, double cy, const KnobBody& body);
+
 // A round knob with skirt and pointer centred in a square of `size` at (x, y);
 // `norm` 0 to 1 turns the pointer from lower left (-135 degrees) to lower
 // right (+135 degrees).

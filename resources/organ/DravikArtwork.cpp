@@ -103,37 +103,31 @@ void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y) 
   qnl::art::heading(cr, s, x0, x1, y, kHeading);
 }
 
+constexpr KnobBody kCapBody{.radius = 7.6,
+                            .shadowDx = 0.8,
+                            .shadowDy = 1.2,
+                            .shadowAlpha = 0.55,
+                            .skirtReach = 7.0,
+                            .skirtLight = {0.34, 0.33, 0.32},
+                            .skirtDark = {0.03, 0.03, 0.03},
+                            .knurls = 24,
+                            .knurlWidth = 0.5,
+                            .knurlAlpha = 0.12,
+                            .knurlInner = 5.6,
+                            .knurlOuter = 7.4,
+                            .capLightDx = 1.5,
+                            .capLightDy = 2.0,
+                            .capLightRadius = 0.5,
+                            .capReach = 4.6,
+                            .capRadius = 4.4,
+                            .capLight = {0.45, 0.44, 0.42},
+                            .capDark = {0.12, 0.12, 0.12}};
+
 // The cap of a knob without its pointer (the control draws the handle dot),
 // with a scale of ticks around it.
 void knobCap(cairo_t* cr, double cx, double cy, const Rgb& ticks) {
   knobScale(cr, cx, cy, 8.6, 11, ticks);
-  cairo_save(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
-  cairo_arc(cr, cx + 0.8, cy + 1.2, 7.6, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - 7, cy - 7, cx + 7, cy + 7);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.34, 0.33, 0.32);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.03, 0.03, 0.03);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, cx, cy, 7.6, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  cairo_set_line_width(cr, 0.5);
-  for (int i = 0; i < 24; ++i) {
-    const double a = i * 2 * kPi / 24;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
-    cairo_move_to(cr, cx + 5.6 * std::cos(a), cy + 5.6 * std::sin(a));
-    cairo_line_to(cr, cx + 7.4 * std::cos(a), cy + 7.4 * std::sin(a));
-    cairo_stroke(cr);
-  }
-  cairo_pattern_t* c = cairo_pattern_create_radial(cx - 1.5, cy - 2, 0.5, cx, cy, 4.6);
-  cairo_pattern_add_color_stop_rgb(c, 0.0, 0.45, 0.44, 0.42);
-  cairo_pattern_add_color_stop_rgb(c, 1.0, 0.12, 0.12, 0.12);
-  cairo_set_source(cr, c);
-  cairo_arc(cr, cx, cy, 4.4, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(c);
-  cairo_restore(cr);
+  knobBody(cr, cx, cy, kCapBody);
 }
 
 void knobCapAt(cairo_t* cr, const KnobPlace& k, double dx, double dy, const Rgb& ticks) {
