@@ -1,5 +1,6 @@
 #include "ArtKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -8,14 +9,11 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A small deterministic generator, so the artwork is the same on every build.
-struct Lcg {
-  unsigned state;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 16777216.0;
-  }
-};
+}  // namespace
+
+void setColour(cairo_t* cr, const Rgb& c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min(r, std::min(w, h) / 2.0);
@@ -27,10 +25,22 @@ void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
-}  // namespace
+void clipTo(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip(cr);
+}
 
-void setColour(cairo_t* cr, const Rgb& c, double alpha) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+void fillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c, double alpha) {
+  setColour(cr, c, alpha);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_fill(cr);
+}
+
+void disc(cairo_t* cr, double cx, double cy, double r, const Rgb& c) {
+  setColour(cr, c);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_fill(cr);
 }
 
 cairo_surface_t* newImage(int w, int h) {
@@ -52,10 +62,41 @@ bool savePng(cairo_surface_t* image, const std::string& dir, int id) {
   return true;
 }
 
+cairo_surface_t* drawnImage(int w, int h, const std::function<void(cairo_t*)>& paint) {
+  cairo_surface_t* s = newImage(w, h);
+  cairo_t* cr = cairo_create(s);
+  paint(cr);
+  cairo_destroy(cr);
+  return s;
+}
+
+void BitmapWriter::save(cairo_surface_t* image, int id) {
+  ok_ = savePng(image, dir_, id) && ok_;
+  cairo_surface_destroy(image);
+}
+
+void BitmapWriter::save(cairo_surface_t* image, int id, int width, int height) {
+  if (cairo_image_surface_get_width(image) != width ||
+      cairo_image_surface_get_height(image) != height) {
+    std::fprintf(stderr, "bitmap %d has the wrong size\n", id);
+    ok_ = false;
+  }
+  save(image, id);
+}
+
+int artworkMain(int argc, char** argv, const char* name,
+                const std::function<void(BitmapWriter&)>& draw) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUTDIR\n", name);
+    return 2;
+  }
+  BitmapWriter out(argv[1]);
+  draw(out);
+  return out.ok() ? 0 : 1;
+}
+
 void woodCheek(cairo_t* cr, double x, double y, double w, double h, unsigned seed) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
   cairo_pattern_add_color_stop_rgb(g, 0.0, 0.36, 0.20, 0.10);
   cairo_pattern_add_color_stop_rgb(g, 0.45, 0.47, 0.27, 0.13);
@@ -86,9 +127,7 @@ void woodCheek(cairo_t* cr, double x, double y, double w, double h, unsigned see
 }
 
 void brushedMetal(cairo_t* cr, double x, double y, double w, double h, unsigned seed) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
   cairo_pattern_add_color_stop_rgb(g, 0.0, 0.80, 0.81, 0.80);
   cairo_pattern_add_color_stop_rgb(g, 0.5, 0.70, 0.71, 0.70);
@@ -115,14 +154,23 @@ void brushedMetal(cairo_t* cr, double x, double y, double w, double h, unsigned 
   cairo_restore(cr);
 }
 
-void darkPanel(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.15, 0.155, 0.165);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.085, 0.088, 0.095);
+void fillVertical(cairo_t* cr, double y0, double y1, const Rgb& top, const Rgb& bottom) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, bottom.r, bottom.g, bottom.b);
   cairo_set_source(cr, g);
-  cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+}
+
+void verticalGradient(cairo_t* cr, double x, double y, double w, double h, const Rgb& top,
+                      const Rgb& bottom) {
+  cairo_rectangle(cr, x, y, w, h);
+  fillVertical(cr, y, y + h, top, bottom);
+}
+
+void darkPanel(cairo_t* cr, double x, double y, double w, double h) {
+  verticalGradient(cr, x, y, w, h, {0.15, 0.155, 0.165}, {0.085, 0.088, 0.095});
 }
 
 void rule(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double width) {
@@ -190,20 +238,84 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, co
   cairo_restore(cr);
 }
 
+void fittedText(cairo_t* cr, const std::string& s, double x, double y, double size, double room,
+                const Rgb& c, Align align, bool bold, bool condensed, double angle) {
+  const double w = textWidth(cr, s, size, bold, condensed);
+  if (w > room) size *= room / w;
+  text(cr, s, x, y, size, c, align, bold, condensed, angle);
+}
+
+void trueSpacing(cairo_t* cr) {
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
+}
+
+void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y,
+             const HeadingStyle& style) {
+  const double cx = (x0 + x1) / 2.0;
+  double size = style.size;
+  double w = textWidth(cr, s, size);
+  if (style.fit && w > x1 - x0) {
+    size *= (x1 - x0) / w;
+    w = x1 - x0;
+  }
+  text(cr, s, cx, y, size, style.ink);
+  if (cx - w / 2 - style.gap - x0 < style.minRule) return;
+  rule(cr, x0, y - 2.5, cx - w / 2 - style.gap, y - 2.5, style.line, style.lineWidth);
+  rule(cr, cx + w / 2 + style.gap, y - 2.5, x1, y - 2.5, style.line, style.lineWidth);
+}
+
+void screw(cairo_t* cr, double x, double y, const ScrewStyle& style) {
+  cairo_pattern_t* g = cairo_pattern_create_radial(x - 1, y - 1, 0.5, x, y, style.glowRadius);
+  cairo_pattern_add_color_stop_rgb(g, 0, style.light, style.light, style.light);
+  cairo_pattern_add_color_stop_rgb(g, 1, style.dark, style.dark, style.dark);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, x, y, style.radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  rule(cr, x - style.slotX, y + style.slotY, x + style.slotX, y - style.slotY, {0.15, 0.15, 0.15},
+       0.9);
+}
+
+void lampGlow(cairo_t* cr, double x, double y, double inner, double outer, const Rgb& core,
+              double midStop, double midAlpha, const Rgb& lamp) {
+  cairo_pattern_t* glow = cairo_pattern_create_radial(x, y, inner, x, y, outer);
+  cairo_pattern_add_color_stop_rgba(glow, 0.0, core.r, core.g, core.b, 1.0);
+  cairo_pattern_add_color_stop_rgba(glow, midStop, lamp.r, lamp.g, lamp.b, midAlpha);
+  cairo_pattern_add_color_stop_rgba(glow, 1.0, lamp.r, lamp.g, lamp.b, 0.0);
+  cairo_set_source(cr, glow);
+  cairo_arc(cr, x, y, outer, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+}
+
 void panelBase(cairo_t* cr, cairo_surface_t* panel, int x, int y, int w, int h, int dy) {
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, dy, w, h);
-  cairo_clip(cr);
+  clipTo(cr, 0, dy, w, h);
   cairo_set_source_surface(cr, panel, -x, dy - y);
   cairo_paint(cr);
   cairo_restore(cr);
 }
 
+cairo_surface_t* filmStrip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
+                           const FramePainter& paint) {
+  cairo_surface_t* s = newImage(at.width(), frames * frameHeight);
+  cairo_t* cr = cairo_create(s);
+  for (int f = 0; f < frames; ++f) {
+    panelBase(cr, panel, at.left, at.top, at.width(), frameHeight, f * frameHeight);
+    clipTo(cr, 0, f * frameHeight, at.width(), frameHeight);
+    paint(cr, f * frameHeight, f);
+    cairo_restore(cr);
+  }
+  cairo_destroy(cr);
+  return s;
+}
+
 void naturalKey(cairo_t* cr, double x, double y, double w, double h, bool pressed, double cutLeft,
                 double cutRight, double cutDepth) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   // Key bed showing between keys and in the cut-outs.
   cairo_set_source_rgb(cr, 0.07, 0.06, 0.06);
   cairo_paint(cr);
@@ -248,9 +360,7 @@ void naturalKey(cairo_t* cr, double x, double y, double w, double h, bool presse
 }
 
 void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_set_source_rgb(cr, 0.02, 0.02, 0.02);
   cairo_paint(cr);
   const double slope = pressed ? 4.0 : 11.0;
@@ -289,41 +399,102 @@ void sharpKey(cairo_t* cr, double x, double y, double w, double h, bool pressed)
   cairo_restore(cr);
 }
 
+double sharpCut(const Box& natural, const Box& sharp, int dir) {
+  return dir < 0 ? std::max(0, sharp.right - natural.left)
+                 : std::max(0, natural.right - sharp.left);
+}
+
+double Keyboard::cut(int k, int dir) const {
+  const int n = k + dir;
+  if (n < 0 || n >= keys || !isSharp(n)) return 0.0;
+  return sharpCut(box(k), box(n), dir);
+}
+
+void restingKeys(cairo_t* cr, const Keyboard& keyboard, double cutDepth) {
+  for (int k = 0; k < keyboard.keys; ++k) {
+    if (keyboard.isSharp(k)) continue;
+    const Box b = keyboard.box(k);
+    const bool cuts = cutDepth > 0;
+    naturalKey(cr, b.left, b.top, b.width(), b.height(), false, cuts ? keyboard.cut(k, -1) : 0,
+               cuts ? keyboard.cut(k, 1) : 0, cutDepth);
+  }
+  for (int k = 0; k < keyboard.keys; ++k) {
+    if (!keyboard.isSharp(k)) continue;
+    const Box b = keyboard.box(k);
+    sharpKey(cr, b.left, b.top, b.width(), b.height(), false);
+  }
+}
+
+cairo_surface_t* sharpKeyStrip(cairo_surface_t* panel, const Box& at, int frameHeight, double w,
+                               double h) {
+  return filmStrip(panel, at, 2, frameHeight,
+                   [&](cairo_t* cr, int y, int f) { sharpKey(cr, 0, y, w, h, f == 1); });
+}
+
+cairo_surface_t* naturalKeyStrip(cairo_surface_t* panel, const Box& at, int frameHeight, double w,
+                                 double h, double cutLeft, double cutRight, double cutDepth) {
+  return filmStrip(panel, at, 2, frameHeight, [&](cairo_t* cr, int y, int f) {
+    naturalKey(cr, 0, y, w, h, f == 1, cutLeft, cutRight, cutDepth);
+  });
+}
+
+void knobBody(cairo_t* cr, double cx, double cy, const KnobBody& k) {
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, 0, 0, 0, k.shadowAlpha);
+  cairo_arc(cr, cx + k.shadowDx, cy + k.shadowDy, k.radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(cx - k.skirtReach, cy - k.skirtReach,
+                                                   cx + k.skirtReach, cy + k.skirtReach);
+  cairo_pattern_add_color_stop_rgb(g, 0.0, k.skirtLight.r, k.skirtLight.g, k.skirtLight.b);
+  cairo_pattern_add_color_stop_rgb(g, 1.0, k.skirtDark.r, k.skirtDark.g, k.skirtDark.b);
+  cairo_set_source(cr, g);
+  cairo_arc(cr, cx, cy, k.radius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, k.knurlWidth);
+  for (int i = 0; i < k.knurls; ++i) {
+    const double a = i * 2 * kPi / k.knurls;
+    cairo_set_source_rgba(cr, 1, 1, 1, k.knurlAlpha);
+    cairo_move_to(cr, cx + k.knurlInner * std::cos(a), cy + k.knurlInner * std::sin(a));
+    cairo_line_to(cr, cx + k.knurlOuter * std::cos(a), cy + k.knurlOuter * std::sin(a));
+    cairo_stroke(cr);
+  }
+  cairo_pattern_t* c = cairo_pattern_create_radial(cx - k.capLightDx, cy - k.capLightDy,
+                                                   k.capLightRadius, cx, cy, k.capReach);
+  cairo_pattern_add_color_stop_rgb(c, 0.0, k.capLight.r, k.capLight.g, k.capLight.b);
+  cairo_pattern_add_color_stop_rgb(c, 1.0, k.capDark.r, k.capDark.g, k.capDark.b);
+  cairo_set_source(cr, c);
+  cairo_arc(cr, cx, cy, k.capRadius, 0, 2 * kPi);
+  cairo_fill(cr);
+  cairo_pattern_destroy(c);
+  cairo_restore(cr);
+}
+
 void knob(cairo_t* cr, double x, double y, double size, double norm) {
   const double cx = x + size / 2.0, cy = y + size / 2.0;
   const double r = size / 2.0 - 1.0;
-  cairo_save(cr);
-  // Shadow.
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-  cairo_arc(cr, cx + 1, cy + 1.5, r, 0, 2 * kPi);
-  cairo_fill(cr);
-  // Skirt.
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.32, 0.32, 0.33);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.04, 0.04, 0.05);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  // Knurled edge.
-  cairo_set_line_width(cr, 0.6);
-  for (int i = 0; i < 36; ++i) {
-    const double a = i * 2 * kPi / 36;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.10);
-    cairo_move_to(cr, cx + (r - 2.2) * std::cos(a), cy + (r - 2.2) * std::sin(a));
-    cairo_line_to(cr, cx + (r - 0.5) * std::cos(a), cy + (r - 0.5) * std::sin(a));
-    cairo_stroke(cr);
-  }
-  // Cap.
   const double rc = r * 0.62;
-  cairo_pattern_t* c =
-      cairo_pattern_create_radial(cx - rc * 0.4, cy - rc * 0.5, rc * 0.1, cx, cy, rc);
-  cairo_pattern_add_color_stop_rgb(c, 0.0, 0.85, 0.85, 0.86);
-  cairo_pattern_add_color_stop_rgb(c, 1.0, 0.45, 0.45, 0.47);
-  cairo_set_source(cr, c);
-  cairo_arc(cr, cx, cy, rc, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(c);
+  const KnobBody body{.radius = r,
+                      .shadowDx = 1,
+                      .shadowDy = 1.5,
+                      .shadowAlpha = 0.5,
+                      .skirtReach = r,
+                      .skirtLight = {0.32, 0.32, 0.33},
+                      .skirtDark = {0.04, 0.04, 0.05},
+                      .knurls = 36,
+                      .knurlWidth = 0.6,
+                      .knurlAlpha = 0.10,
+                      .knurlInner = r - 2.2,
+                      .knurlOuter = r - 0.5,
+                      .capLightDx = rc * 0.4,
+                      .capLightDy = rc * 0.5,
+                      .capLightRadius = rc * 0.1,
+                      .capReach = rc,
+                      .capRadius = rc,
+                      .capLight = {0.85, 0.85, 0.86},
+                      .capDark = {0.45, 0.45, 0.47}};
+  knobBody(cr, cx, cy, body);
+  cairo_save(cr);
   // Pointer.
   const double a = (-135.0 + 270.0 * norm) * kPi / 180.0;
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -356,6 +527,12 @@ void knobScale(cairo_t* cr, double cx, double cy, double radius, int ticks, cons
   cairo_restore(cr);
 }
 
+cairo_surface_t* knobStrip(cairo_surface_t* panel, const Box& at, int frames, int size) {
+  return filmStrip(panel, at, frames, size, [&](cairo_t* cr, int y, int f) {
+    knob(cr, 0, y, size, static_cast<double>(f) / (frames - 1));
+  });
+}
+
 void lampButton(cairo_t* cr, double x, double y, double w, double h, bool lit, const Rgb& cap,
                 const Rgb& lamp) {
   cairo_save(cr);
@@ -365,36 +542,20 @@ void lampButton(cairo_t* cr, double x, double y, double w, double h, bool lit, c
   cairo_fill(cr);
   const double inset = lit ? 2.0 : 1.0;
   const double bx = x + inset, by = y + inset, bw = w - 2 * inset, bh = h - 2 * inset;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, by, 0, by + bh);
-  const double k = lit ? 0.80 : 1.0;
-  if (lit) {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, cap.r * 0.55, cap.g * 0.55, cap.b * 0.55);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, cap.r * k, cap.g * k, cap.b * k);
-  } else {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, std::min(1.0, cap.r * 1.15),
-                                     std::min(1.0, cap.g * 1.15), std::min(1.0, cap.b * 1.15));
-    cairo_pattern_add_color_stop_rgb(g, 1.0, cap.r * 0.7, cap.g * 0.7, cap.b * 0.7);
-  }
-  cairo_set_source(cr, g);
   roundedRect(cr, bx, by, bw, bh, 1.5);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  if (lit)
+    fillVertical(cr, by, by + bh, scaled(cap, 0.55), scaled(cap, 0.80));
+  else
+    fillVertical(
+        cr, by, by + bh,
+        {std::min(1.0, cap.r * 1.15), std::min(1.0, cap.g * 1.15), std::min(1.0, cap.b * 1.15)},
+        scaled(cap, 0.7));
   // Lamp window at the top of the cap.
   const double lx = x + w / 2.0, ly = by + 3.5;
-  if (lit) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(lx, ly, 0.5, lx, ly, 5.0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, 1, 1, 0.85, 1.0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.4, lamp.r, lamp.g, lamp.b, 0.95);
-    cairo_pattern_add_color_stop_rgba(glow, 1.0, lamp.r, lamp.g, lamp.b, 0.0);
-    cairo_set_source(cr, glow);
-    cairo_arc(cr, lx, ly, 5.0, 0, 2 * kPi);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-  } else {
-    cairo_set_source_rgb(cr, lamp.r * 0.25, lamp.g * 0.25, lamp.b * 0.25);
-    cairo_arc(cr, lx, ly, 2.0, 0, 2 * kPi);
-    cairo_fill(cr);
-  }
+  if (lit)
+    lampGlow(cr, lx, ly, 0.5, 5.0, {1, 1, 0.85}, 0.4, 0.95, lamp);
+  else
+    disc(cr, lx, ly, 2.0, {lamp.r * 0.25, lamp.g * 0.25, lamp.b * 0.25});
   // Highlight on a raised cap, shadow on a pressed one.
   cairo_set_source_rgba(cr, lit ? 0 : 1, lit ? 0 : 1, lit ? 0 : 1, lit ? 0.35 : 0.35);
   cairo_rectangle(cr, bx + 1, by + (lit ? 0 : 0.5), bw - 2, 1);

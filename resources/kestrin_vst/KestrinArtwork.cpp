@@ -3,7 +3,6 @@
 // hold.
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "ArtKit.h"
@@ -33,35 +32,17 @@ constexpr Rgb kEffectLamp{1.0, 0.16, 0.08};
 constexpr Rgb kVoiceCap{0.80, 0.78, 0.72};
 constexpr Rgb kVoiceLamp{1.0, 0.62, 0.12};
 
-void screw(cairo_t* cr, double x, double y) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x - 1, y - 1, 0.5, x, y, 3.5);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.9, 0.9, 0.9);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.35, 0.35, 0.35);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, x, y, 3.2, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  rule(cr, x - 2.2, y + 1.2, x + 2.2, y - 1.2, {0.15, 0.15, 0.15}, 0.9);
-}
+constexpr ScrewStyle kScrew{3.2, 3.5, 0.9, 0.35, 2.2, 1.2};
+constexpr HeadingStyle kHeading{7.5, kCream, kOrange, 4.0, 1.0, 6.0};
 
 void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y) {
-  const double w = textWidth(cr, s, 7.5);
-  const double cx = (x0 + x1) / 2.0;
-  text(cr, s, cx, y, 7.5, kCream);
-  if (cx - w / 2 - 4 - x0 < 6) return;  // no room for the rules
-  rule(cr, x0, y - 2.5, cx - w / 2 - 4, y - 2.5, kOrange, 1.0);
-  rule(cr, cx + w / 2 + 4, y - 2.5, x1, y - 2.5, kOrange, 1.0);
+  qnl::art::heading(cr, s, x0, x1, y, kHeading);
 }
 
 void roundedOutline(cairo_t* cr, double x, double y, double w, double h, double r, const Rgb& c,
                     double alpha) {
   cairo_save(cr);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
+  roundedRect(cr, x, y, w, h, r);
   setColour(cr, c, alpha);
   cairo_set_line_width(cr, 1.0);
   cairo_stroke(cr);
@@ -72,11 +53,10 @@ void roundedOutline(cairo_t* cr, double x, double y, double w, double h, double 
 // made smaller when it would be taller than `room`.
 void upwardLabel(cairo_t* cr, const std::string& s, double x, double yBottom, double room,
                  const Rgb& c) {
-  double size = 8.0;
-  const double w = textWidth(cr, s, size, false);
-  if (w > room) size *= room / w;
-  text(cr, s, x, yBottom, size, c, Align::Left, false, true, -M_PI / 2);
+  fittedText(cr, s, x, yBottom, 8.0, room, c, Align::Left, false, true, -M_PI / 2);
 }
+
+constexpr Keyboard kKeyboard{kNumKeys, isBlackKey, keyBox};
 
 void drawPanel(cairo_t* cr) {
   darkPanel(cr, 0, 0, kEditorWidth, kEditorHeight);
@@ -86,8 +66,8 @@ void drawPanel(cairo_t* cr) {
   text(cr, "solo synthesizer", 36 + textWidth(cr, "KESTRIN", 22, true, false) + 10, 27, 10,
        {0.25, 0.25, 0.26}, Align::Left, false, false);
   text(cr, "QUENLACE", kEditorWidth - 34, 25, 12, kDarkInk, Align::Right, true, false);
-  screw(cr, 28, 18);
-  screw(cr, kEditorWidth - 28, 18);
+  screw(cr, 28, 18, kScrew);
+  screw(cr, kEditorWidth - 28, 18, kScrew);
 
   // Performance effects.
   heading(cr, "PERFORMANCE EFFECTS", 34, 196, 52);
@@ -142,10 +122,7 @@ void drawPanel(cairo_t* cr) {
     }
     text(cr, "10", left - 9, kSliderMinPos + 7.5, 5.5, kLabelGrey, Align::Right, false);
     text(cr, "0", left - 9, kSliderMaxPos + 7.5, 5.5, kLabelGrey, Align::Right, false);
-    double size = 7.0;
-    const double w = textWidth(cr, kSliderNames[s], size);
-    if (w > 40) size *= 40 / w;
-    text(cr, kSliderNames[s], cx, 258, size, kCream);
+    fittedText(cr, kSliderNames[s], cx, 258, 7.0, 40, kCream);
   }
   text(cr, "MONOPHONIC SOLO VOICE  \xC2\xB7  30 PRESETS", 113, 280, 6.0, kLabelGrey);
 
@@ -171,112 +148,45 @@ void drawPanel(cairo_t* cr) {
   text(cr, "OFF", kLegatoBox.right + 4, kLegatoBox.top + 22, 6.5, kCream, Align::Left);
 
   // Key bed: black well with a red felt strip along the back of the keys.
-  cairo_set_source_rgb(cr, 0.03, 0.03, 0.03);
-  cairo_rectangle(cr, 290, 140, 541, kEditorHeight - 140);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.45, 0.05, 0.06);
-  cairo_rectangle(cr, 294, 146, 534, 11);
-  cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-  cairo_rectangle(cr, 294, 146, 534, 2);
-  cairo_fill(cr);
+  fillRect(cr, 290, 140, 541, kEditorHeight - 140, {0.03, 0.03, 0.03});
+  fillRect(cr, 294, 146, 534, 11, {0.45, 0.05, 0.06});
+  fillRect(cr, 294, 146, 534, 2, {0, 0, 0}, 0.45);
   // The keys as they look at rest, so the panel alone already shows them.
-  for (int k = 0; k < kNumKeys; ++k) {
-    if (isBlackKey(k)) continue;
-    const Box b = keyBox(k);
-    naturalKey(cr, b.left, b.top, b.width(), b.height(), false, 0, 0, 0);
-  }
-  for (int k = 0; k < kNumKeys; ++k) {
-    if (!isBlackKey(k)) continue;
-    const Box b = keyBox(k);
-    sharpKey(cr, b.left, b.top, b.width(), b.height(), false);
-  }
+  restingKeys(cr, kKeyboard, 0);
 
   // Wooden end cheeks.
   woodCheek(cr, 0, 0, 20, kEditorHeight, 11u);
   woodCheek(cr, kEditorWidth - 20, 0, 20, kEditorHeight, 23u);
 }
 
-// A film strip of `frames` frames, each cut from the panel at `at` and then
-// drawn on by `paint(cr, frameTop, frameIndex)`.
-template <class Paint>
-cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
-                       Paint paint) {
-  cairo_surface_t* s = newImage(at.width(), frameHeight * frames);
-  cairo_t* cr = cairo_create(s);
-  for (int f = 0; f < frames; ++f) {
-    panelBase(cr, panel, at.left, at.top, at.width(), frameHeight, f * frameHeight);
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, f * frameHeight, at.width(), frameHeight);
-    cairo_clip(cr);
-    paint(cr, f * frameHeight, f);
-    cairo_restore(cr);
-  }
-  cairo_destroy(cr);
-  return s;
-}
-
-// The width of white key k covered by the black key at k + dir.
-double cutBy(int k, int dir) {
-  const int n = k + dir;
-  if (n < 0 || n >= kNumKeys || !isBlackKey(n)) return 0.0;
-  const Box w = keyBox(k), b = keyBox(n);
-  return dir < 0 ? std::max(0, b.right - w.left) : std::max(0, w.right - b.left);
-}
-
 cairo_surface_t* plate(const char* line) {
-  cairo_surface_t* s = newImage(550, 286);
-  cairo_t* cr = cairo_create(s);
-  darkPanel(cr, 0, 0, 550, 286);
-  brushedMetal(cr, 0, 0, 550, 70, 5u);
-  text(cr, "KESTRIN", 275, 52, 40, kDarkInk, Align::Centre, true, false);
-  text(cr, "solo synthesizer", 275, 110, 16, kCream, Align::Centre, false, false);
-  text(cr, line, 275, 150, 12, kBankTwoColour, Align::Centre, true, false);
-  text(cr, "QUENLACE", 275, 250, 14, kCream, Align::Centre, true, false);
-  rule(cr, 100, 200, 450, 200, kOrange, 1.5);
-  cairo_destroy(cr);
-  return s;
+  return drawnImage(550, 286, [&](cairo_t* cr) {
+    darkPanel(cr, 0, 0, 550, 286);
+    brushedMetal(cr, 0, 0, 550, 70, 5u);
+    text(cr, "KESTRIN", 275, 52, 40, kDarkInk, Align::Centre, true, false);
+    text(cr, "solo synthesizer", 275, 110, 16, kCream, Align::Centre, false, false);
+    text(cr, line, 275, 150, 12, kBankTwoColour, Align::Centre, true, false);
+    text(cr, "QUENLACE", 275, 250, 14, kCream, Align::Centre, true, false);
+    rule(cr, 100, 200, 450, 200, kOrange, 1.5);
+  });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kestrin-artwork OUTDIR\n");
-    return 2;
-  }
-  const std::string dir = argv[1];
-  bool ok = true;
-  auto save = [&](cairo_surface_t* s, int id) {
-    ok = savePng(s, dir, id) && ok;
-    cairo_surface_destroy(s);
-  };
-
-  cairo_surface_t* panel = newImage(kEditorWidth, kEditorHeight);
-  {
-    cairo_t* cr = cairo_create(panel);
-    drawPanel(cr);
-    cairo_destroy(cr);
-  }
+void drawAll(BitmapWriter& out) {
+  auto save = [&](cairo_surface_t* s, int id) { out.save(s, id); };
+  cairo_surface_t* panel = drawnImage(kEditorWidth, kEditorHeight, drawPanel);
 
   const Box groove{kSliderLeft[0], kSliderTop, kSliderLeft[0] + kSliderWidth, kSliderBottom};
-  save(strip(panel, groove, 1, groove.height(),
-             [&](cairo_t* cr, int y, int) {
-               sliderGroove(cr, 0, y, groove.width(), groove.height());
-             }),
+  save(filmStrip(panel, groove, 1, groove.height(),
+                 [&](cairo_t* cr, int y, int) {
+                   sliderGroove(cr, 0, y, groove.width(), groove.height());
+                 }),
        kSliderGroove);
-  {
-    cairo_surface_t* s = newImage(7, 10);
-    cairo_t* cr = cairo_create(s);
-    sliderHandle(cr, 0, 0, 7, 10);
-    cairo_destroy(cr);
-    save(s, kSliderHandle);
-  }
+  save(drawnImage(7, 10, [](cairo_t* cr) { sliderHandle(cr, 0, 0, 7, 10); }), kSliderHandle);
   auto lever = [&](const Box& at, int positions, int frameHeight, int id) {
-    save(strip(panel, at, positions, frameHeight,
-               [&](cairo_t* cr, int y, int f) {
-                 leverSwitch(cr, 0, y, at.width(), frameHeight, f, positions);
-               }),
+    save(filmStrip(panel, at, positions, frameHeight,
+                   [&](cairo_t* cr, int y, int f) {
+                     leverSwitch(cr, 0, y, at.width(), frameHeight, f, positions);
+                   }),
          id);
   };
   lever(kOctaveBox, 3, kSwitch3FrameHeight, kOctaveSwitch);
@@ -286,52 +196,39 @@ int main(int argc, char** argv) {
   // Frame 0 is the lit (on, selected) state.
   auto button = [&](int left, const Rgb& cap, const Rgb& lamp, int id) {
     const Box at{left, kButtonTop, left + kButtonWidth, kButtonBottom};
-    save(strip(panel, at, 2, kButtonFrameHeight,
-               [&](cairo_t* cr, int y, int f) {
-                 lampButton(cr, 0, y, kButtonWidth, kButtonFrameHeight, f == 0, cap, lamp);
-               }),
+    save(filmStrip(panel, at, 2, kButtonFrameHeight,
+                   [&](cairo_t* cr, int y, int f) {
+                     lampButton(cr, 0, y, kButtonWidth, kButtonFrameHeight, f == 0, cap, lamp);
+                   }),
          id);
   };
   button(kEffectLeft[0], kEffectCap, kEffectLamp, kEffectButton);
   button(kVoiceLeft[0], kVoiceCap, kVoiceLamp, kVoiceButton);
 
   // Keys: frame 0 up, frame 1 pressed.
-  {
-    const Box b = keyBox(1);
-    save(strip(
-             panel, b, 2, kBlackKeyFrameHeight,
-             [&](cairo_t* cr, int y, int f) { sharpKey(cr, 0, y, b.width(), b.height(), f == 1); }),
-         kBlackKey);
-  }
+  const Box sharp = keyBox(1);
+  save(sharpKeyStrip(panel, sharp, kBlackKeyFrameHeight, sharp.width(), sharp.height()), kBlackKey);
   constexpr int kFirstOfPitchClass[7] = {0, 2, 4, 5, 7, 9, 11};
   for (int i = 0; i < 7; ++i) {
     const int k = kFirstOfPitchClass[i] + 12;  // a key with both neighbours present
     const Box b = keyBox(k);
-    const double depth = keyBox(1).bottom - b.top;
-    save(strip(panel, b, 2, kWhiteKeyFrameHeight,
-               [&](cairo_t* cr, int y, int f) {
-                 naturalKey(cr, 0, y, b.width(), b.height(), f == 1, cutBy(k, -1), cutBy(k, 1),
-                            depth);
-               }),
+    save(naturalKeyStrip(panel, b, kWhiteKeyFrameHeight, b.width(), b.height(),
+                         kKeyboard.cut(k, -1), kKeyboard.cut(k, 1), sharp.bottom - b.top),
          kWhiteKeyC + i);
   }
-  {
-    const Box b = keyBox(kNumKeys - 1);
-    save(strip(panel, b, 2, kWhiteKeyFrameHeight,
-               [&](cairo_t* cr, int y, int f) {
-                 naturalKey(cr, 0, y, b.width(), b.height(), f == 1, 0, 0, 0);
-               }),
-         kTopKey);
-  }
+  const Box top = keyBox(kNumKeys - 1);
+  save(naturalKeyStrip(panel, top, kWhiteKeyFrameHeight, top.width(), top.height(), 0, 0, 0),
+       kTopKey);
 
-  save(strip(panel, kKnobBox, kKnobFrames, kKnobFrameHeight,
-             [&](cairo_t* cr, int y, int f) {
-               knob(cr, 0, y, kKnobFrameHeight, static_cast<double>(f) / (kKnobFrames - 1));
-             }),
-       kKnob);
+  save(knobStrip(panel, kKnobBox, kKnobFrames, kKnobFrameHeight), kKnob);
 
   save(plate("37 keys  \xC2\xB7  30 voices"), kPlateA);
   save(plate("version 1.04"), kPlateB);
   save(panel, kBackground);
-  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return artworkMain(argc, argv, "kestrin-artwork", drawAll);
 }

@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
+#include "LayoutTypes.h"
+
 namespace kestrin_layout {
 
-struct Box {
-  int32_t left, top, right, bottom;
-  constexpr int32_t width() const { return right - left; }
-  constexpr int32_t height() const { return bottom - top; }
-};
+using qnl::layout::BitmapSize;
+using qnl::layout::Box;
 
 constexpr int32_t kEditorWidth = 898;
 constexpr int32_t kEditorHeight = 288;
@@ -35,9 +34,6 @@ enum BitmapId : int32_t {
   kKnob = 147,
 };
 
-struct BitmapSize {
-  int32_t id, width, height;
-};
 constexpr BitmapSize kBitmapSizes[] = {
     {kBackground, 898, 288},
     {kSliderGroove, 9, 60},

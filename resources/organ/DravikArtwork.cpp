@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -26,37 +25,10 @@ constexpr Rgb kInk{0.10, 0.09, 0.08};
 constexpr Rgb kStrip{0.055, 0.052, 0.05};
 constexpr Rgb kSettingsFace{0.20, 0.20, 0.21};
 
-struct Lcg {
-  unsigned state;
-  double next() {
-    state = state * 1664525u + 1013904223u;
-    return static_cast<double>(state >> 8) / 16777216.0;
-  }
-};
-
-void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min(r, std::min(w, h) / 2.0);
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
-}
-
-void fillRect(cairo_t* cr, double x, double y, double w, double h, const Rgb& c,
-              double alpha = 1.0) {
-  setColour(cr, c, alpha);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
-}
-
 // Walnut with grain running along the board (horizontal or vertical).
 void walnut(cairo_t* cr, double x, double y, double w, double h, unsigned seed, bool horizontal,
             double light = 1.0) {
-  cairo_save(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_clip(cr);
+  clipTo(cr, x, y, w, h);
   cairo_pattern_t* g = horizontal ? cairo_pattern_create_linear(0, y, 0, y + h)
                                   : cairo_pattern_create_linear(x, 0, x + w, 0);
   cairo_pattern_add_color_stop_rgb(g, 0.0, 0.40 * light, 0.22 * light, 0.11 * light);
@@ -124,62 +96,38 @@ void chrome(cairo_t* cr, double x, double y, double w, double h) {
   cairo_pattern_destroy(g);
 }
 
-void label(cairo_t* cr, const std::string& s, double x, double y, double size, const Rgb& c,
-           Align align = Align::Centre, double room = 0) {
-  if (room > 0) {
-    const double w = textWidth(cr, s, size);
-    if (w > room) size *= room / w;
-  }
-  text(cr, s, x, y, size, c, align);
-}
+constexpr HeadingStyle kHeading{6.0, kGold, kGold, 3.0, 0.6, 4.0, true};
 
 // A section heading with a thin rule on either side.
-void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y, const Rgb& c) {
-  const double cx = (x0 + x1) / 2.0;
-  double size = 6.0;
-  double w = textWidth(cr, s, size);
-  if (w > x1 - x0) {
-    size *= (x1 - x0) / w;
-    w = x1 - x0;
-  }
-  text(cr, s, cx, y, size, c);
-  if (cx - w / 2 - 3 - x0 >= 4) {
-    rule(cr, x0, y - 2.5, cx - w / 2 - 3, y - 2.5, c, 0.6);
-    rule(cr, cx + w / 2 + 3, y - 2.5, x1, y - 2.5, c, 0.6);
-  }
+void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y) {
+  qnl::art::heading(cr, s, x0, x1, y, kHeading);
 }
+
+constexpr KnobBody kCapBody{.radius = 7.6,
+                            .shadowDx = 0.8,
+                            .shadowDy = 1.2,
+                            .shadowAlpha = 0.55,
+                            .skirtReach = 7.0,
+                            .skirtLight = {0.34, 0.33, 0.32},
+                            .skirtDark = {0.03, 0.03, 0.03},
+                            .knurls = 24,
+                            .knurlWidth = 0.5,
+                            .knurlAlpha = 0.12,
+                            .knurlInner = 5.6,
+                            .knurlOuter = 7.4,
+                            .capLightDx = 1.5,
+                            .capLightDy = 2.0,
+                            .capLightRadius = 0.5,
+                            .capReach = 4.6,
+                            .capRadius = 4.4,
+                            .capLight = {0.45, 0.44, 0.42},
+                            .capDark = {0.12, 0.12, 0.12}};
 
 // The cap of a knob without its pointer (the control draws the handle dot),
 // with a scale of ticks around it.
 void knobCap(cairo_t* cr, double cx, double cy, const Rgb& ticks) {
   knobScale(cr, cx, cy, 8.6, 11, ticks);
-  cairo_save(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.55);
-  cairo_arc(cr, cx + 0.8, cy + 1.2, 7.6, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - 7, cy - 7, cx + 7, cy + 7);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.34, 0.33, 0.32);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.03, 0.03, 0.03);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, cx, cy, 7.6, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  cairo_set_line_width(cr, 0.5);
-  for (int i = 0; i < 24; ++i) {
-    const double a = i * 2 * kPi / 24;
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.12);
-    cairo_move_to(cr, cx + 5.6 * std::cos(a), cy + 5.6 * std::sin(a));
-    cairo_line_to(cr, cx + 7.4 * std::cos(a), cy + 7.4 * std::sin(a));
-    cairo_stroke(cr);
-  }
-  cairo_pattern_t* c = cairo_pattern_create_radial(cx - 1.5, cy - 2, 0.5, cx, cy, 4.6);
-  cairo_pattern_add_color_stop_rgb(c, 0.0, 0.45, 0.44, 0.42);
-  cairo_pattern_add_color_stop_rgb(c, 1.0, 0.12, 0.12, 0.12);
-  cairo_set_source(cr, c);
-  cairo_arc(cr, cx, cy, 4.4, 0, 2 * kPi);
-  cairo_fill(cr);
-  cairo_pattern_destroy(c);
-  cairo_restore(cr);
+  knobBody(cr, cx, cy, kCapBody);
 }
 
 void knobCapAt(cairo_t* cr, const KnobPlace& k, double dx, double dy, const Rgb& ticks) {
@@ -189,13 +137,7 @@ void knobCapAt(cairo_t* cr, const KnobPlace& k, double dx, double dy, const Rgb&
 // ---------------------------------------------------------------- background
 
 void drawSettingsFace(cairo_t* cr, double x, double y, double w, double h) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.23, 0.23, 0.24);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.16, 0.16, 0.17);
-  cairo_set_source(cr, g);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  verticalGradient(cr, x, y, w, h, {0.23, 0.23, 0.24}, {0.16, 0.16, 0.17});
 }
 
 void drawPanel(cairo_t* cr) {
@@ -227,7 +169,7 @@ void drawPanel(cairo_t* cr) {
       {"SOUND", 48, 85},        {"PRESETS", 120, 157}, {"UPPER PRESETS", 183, 258},
       {"PERCUSSION", 284, 359}, {"VIBRATO", 385, 441}, {"REVERB", 467, 504},
       {"TONE", 530, 567},       {"VOLUME", 584, 612},  {"MOTOR", 624, 664}};
-  for (const Section& s : sections) heading(cr, s.name, s.x0, s.x1, 85, kGold);
+  for (const Section& s : sections) heading(cr, s.name, s.x0, s.x1, 85);
   text(cr, "LOWER", (120 + 157) / 2.0, 77, 5.0, kGold);
   // Tab rails.
   for (const TabPlace& t : kTabs)
@@ -249,12 +191,12 @@ void drawPanel(cairo_t* cr) {
   recess(cr, 28, 122, 236, 91, {0.09, 0.06, 0.04});
   for (const DrawbarPlace& d : kDrawbars) {
     fillRect(cr, d.left - 0.5, kDrawbarTop - 1, kDrawbarWidth + 1, 2, {0, 0, 0});
-    label(cr, std::string(d.footage) + "'", d.left + kDrawbarWidth / 2.0, 197, 5.2, kIvory,
-          Align::Centre, 12.5);
+    fittedText(cr, std::string(d.footage) + "'", d.left + kDrawbarWidth / 2.0, 197, 5.2, 12.5,
+               kIvory, Align::Centre);
   }
-  heading(cr, "LOWER", 34, 121, 208, kGold);
+  heading(cr, "LOWER", 34, 121, 208);
   text(cr, "PED", 133.5, 208, 5.0, kGold);
-  heading(cr, "UPPER", 146, 257, 208, kGold);
+  heading(cr, "UPPER", 146, 257, 208);
 
   // Keyboard bays: key beds with red felt and wooden end blocks.
   auto bay = [&](const Origin& o, unsigned seed) {
@@ -272,8 +214,8 @@ void drawPanel(cairo_t* cr) {
   // Rotary and overdrive section.
   fillRect(cr, 26, 216, 133, 80, kStrip);
   fillRect(cr, 26, 216, 133, 1, {1, 1, 1}, 0.10);
-  heading(cr, "ROTARY", 31, 85, 228, kGold);
-  heading(cr, "TUBE", 91, 120, 228, kGold);
+  heading(cr, "ROTARY", 31, 85, 228);
+  heading(cr, "TUBE", 91, 120, 228);
   for (const RockerPlace& r : kRockers)
     fillRect(cr, r.left, kRockerTop - 1, kRockerWidth, kRockerBottom - kRockerTop + 2, {0, 0, 0});
   const char* driveNames[3] = {"DRIVE", "TONE", "GAIN"};
@@ -307,26 +249,6 @@ void drawPanel(cairo_t* cr) {
 }
 
 // ---------------------------------------------------------------- controls
-
-using FrameDrawer = std::function<void(cairo_t*, int y, int frame)>;
-
-// A film strip of `frames` frames of the box's size, each frame starting
-// from the panel under the box.
-cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
-                       const FrameDrawer& draw) {
-  cairo_surface_t* s = newImage(at.width(), frames * frameHeight);
-  cairo_t* cr = cairo_create(s);
-  for (int f = 0; f < frames; ++f) {
-    panelBase(cr, panel, at.left, at.top, at.width(), frameHeight, f * frameHeight);
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, f * frameHeight, at.width(), frameHeight);
-    cairo_clip(cr);
-    draw(cr, f * frameHeight, f);
-    cairo_restore(cr);
-  }
-  cairo_destroy(cr);
-  return s;
-}
 
 struct TabColour {
   Rgb face, ink;
@@ -509,12 +431,7 @@ void expressionPedal(cairo_t* cr, int y, int f) {
   cairo_line_to(cr, 2, bottom);
   cairo_close_path(cr);
   const double k = 0.75 + 0.25 * f / 15.0;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, 0.40 * k, 0.40 * k, 0.42 * k);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, 0.12 * k, 0.12 * k, 0.13 * k);
-  cairo_set_source(cr, g);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  fillVertical(cr, top, bottom, scaled({0.40, 0.40, 0.42}, k), scaled({0.12, 0.12, 0.13}, k));
   // Rubber ribs.
   const int ribs = 7;
   for (int i = 1; i < ribs; ++i) {
@@ -560,19 +477,10 @@ void rocker(cairo_t* cr, int y, bool on, const char* title, const char* onText, 
   // The two halves: the pressed one darker, the raised one lit.
   const double mid = y + h / 2.0;
   auto half = [&](double top, double bottom, bool pressed, bool upper) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, bottom);
-    const double hi = pressed ? 0.62 : 0.98, lo = pressed ? 0.50 : 0.80;
-    if (upper) {
-      cairo_pattern_add_color_stop_rgb(g, 0.0, hi * kIvory.r, hi * kIvory.g, hi * kIvory.b);
-      cairo_pattern_add_color_stop_rgb(g, 1.0, lo * kIvory.r, lo * kIvory.g, lo * kIvory.b);
-    } else {
-      cairo_pattern_add_color_stop_rgb(g, 0.0, lo * kIvory.r, lo * kIvory.g, lo * kIvory.b);
-      cairo_pattern_add_color_stop_rgb(g, 1.0, hi * kIvory.r, hi * kIvory.g, hi * kIvory.b);
-    }
-    cairo_set_source(cr, g);
+    const Rgb hi = scaled(kIvory, pressed ? 0.62 : 0.98),
+              lo = scaled(kIvory, pressed ? 0.50 : 0.80);
     cairo_rectangle(cr, 2, top, w - 4, bottom - top);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillVertical(cr, top, bottom, upper ? hi : lo, upper ? lo : hi);
   };
   half(y + 2, mid, on, true);
   half(mid, y + h - 2, !on, false);
@@ -590,18 +498,11 @@ void rocker(cairo_t* cr, int y, bool on, const char* title, const char* onText, 
 void pageButton(cairo_t* cr, int y, bool on, const char* name) {
   const double w = 26, h = kPageButtonFrame;
   fillRect(cr, 0, y, w, h, {0, 0, 0});
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  if (on) {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, 1.0, 0.82, 0.40);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, 0.85, 0.55, 0.12);
-  } else {
-    cairo_pattern_add_color_stop_rgb(g, 0.0, 0.42, 0.42, 0.43);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, 0.26, 0.26, 0.27);
-  }
-  cairo_set_source(cr, g);
   roundedRect(cr, 1, y + 1, w - 2, h - 2, 1.5);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  if (on)
+    fillVertical(cr, y, y + h, {1.0, 0.82, 0.40}, {0.85, 0.55, 0.12});
+  else
+    fillVertical(cr, y, y + h, {0.42, 0.42, 0.43}, {0.26, 0.26, 0.27});
   text(cr, name, w / 2.0, y + 7.3, 5.5, on ? kInk : Rgb{0.85, 0.85, 0.84}, Align::Centre);
 }
 
@@ -621,16 +522,16 @@ void midiPage(cairo_t* cr) {
   auto columnCentre = [&](int c) {
     return kMenuColumns[c].left - dx + kMenuColumns[c].width / 2.0;
   };
-  heading(cr, "TRANSPOSE", kMenuColumns[1].left - dx - 2, kMenuColumns[2].left - dx + 14, 7, kGold);
-  heading(cr, "KEY LIMITS", kMenuColumns[3].left - dx, kMenuColumns[4].left - dx + 22, 7, kGold);
+  heading(cr, "TRANSPOSE", kMenuColumns[1].left - dx - 2, kMenuColumns[2].left - dx + 14, 7);
+  heading(cr, "KEY LIMITS", kMenuColumns[3].left - dx, kMenuColumns[4].left - dx + 22, 7);
   text(cr, "MIDI", columnCentre(0), 7, 5.0, kGold);
   const char* heads[5] = {"CH", "SEMI", "OCT", "LOW", "HIGH"};
   for (int c = 0; c < 5; ++c)
-    label(cr, heads[c], columnCentre(c), 16, 5.0, kGold, Align::Centre, 16);
+    fittedText(cr, heads[c], columnCentre(c), 16, 5.0, 16, kGold, Align::Centre);
   const char* rows[3] = {"UPPER", "LOWER", "PEDAL"};
   for (int r = 0; r < 3; ++r) {
     const double y = kMenuRowTop[r] - dy;
-    label(cr, rows[r], 1.5, y + 7, 4.8, kGold, Align::Left, kMenuColumns[0].left - dx - 3.5);
+    fittedText(cr, rows[r], 1.5, y + 7, 4.8, kMenuColumns[0].left - dx - 3.5, kGold, Align::Left);
     for (const MenuColumn& c : kMenuColumns)
       fillRect(cr, c.left - dx - 1, y - 1, c.width + 2, kMenuHeight + 2, {0, 0, 0}, 0.5);
   }
@@ -640,8 +541,8 @@ void rotaryPage(cairo_t* cr) {
   for (int k = 0; k < 8; ++k) {
     const KnobPlace& p = kRotaryKnobs[k];
     knobCapAt(cr, p, kPanelBox.left, kPanelBox.top, kGold);
-    label(cr, kRotaryLabels[k], p.left - kPanelBox.left + kKnobSize / 2.0,
-          p.top - kPanelBox.top + kKnobSize + 7.5, 4.6, kGold, Align::Centre, 27);
+    fittedText(cr, kRotaryLabels[k], p.left - kPanelBox.left + kKnobSize / 2.0,
+               p.top - kPanelBox.top + kKnobSize + 7.5, 4.6, 27, kGold, Align::Centre);
   }
 }
 
@@ -651,100 +552,75 @@ void miscPage(cairo_t* cr) {
   const char* names[5] = {"HARMONICS", "KEY CLICK", "PEDAL", "LOWER", "UPPER"};
   for (int k = 0; k < 5; ++k) {
     const KnobPlace& p = kMiscKnobs[k];
-    label(cr, names[k], p.left - dx + kKnobSize / 2.0, p.top - dy + kKnobSize + 7.5, 4.6, kGold,
-          Align::Centre, k < 2 ? 40 : 27);
+    fittedText(cr, names[k], p.left - dx + kKnobSize / 2.0, p.top - dy + kKnobSize + 7.5, 4.6,
+               k < 2 ? 40 : 27, kGold, Align::Centre);
   }
   text(cr, "SUSTAIN", 2, 41, 4.8, kGold, Align::Left);
   text(cr, "DECAY", 2, 48, 4.8, kGold, Align::Left);
   text(cr, "LEVEL", 2, 15, 4.8, kGold, Align::Left);
 }
 
-}  // namespace
+// The first of `places` (drawbars, tabs) that shows bitmap `id`.
+template <class Places>
+const auto& placeOf(const Places& places, int id) {
+  for (const auto& p : places)
+    if (p.bitmap == id) return p;
+  return places[0];
+}
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: dravik-artwork OUTDIR\n");
-    return 2;
-  }
-  const std::string dir = argv[1];
-  bool ok = true;
+void drawAll(BitmapWriter& out) {
   auto save = [&](cairo_surface_t* s, int id) {
     const BitmapSize want = bitmapSize(id);
-    if (cairo_image_surface_get_width(s) != want.width ||
-        cairo_image_surface_get_height(s) != want.height) {
-      std::fprintf(stderr, "bitmap %d has the wrong size\n", id);
-      ok = false;
-    }
-    ok = savePng(s, dir, id) && ok;
-    cairo_surface_destroy(s);
+    out.save(s, id, want.width, want.height);
   };
-
-  cairo_surface_t* panel = newImage(kEditorWidth, kEditorHeight);
-  {
-    cairo_t* cr = cairo_create(panel);
-    drawPanel(cr);
-    cairo_destroy(cr);
-  }
+  cairo_surface_t* panel = drawnImage(kEditorWidth, kEditorHeight, drawPanel);
 
   // Manual keys, cut from the upper manual's place.
-  const Box sharpBox = manualKeyBox(kUpperOrigin, 1);
-  save(strip(panel, sharpBox, 2, kBlackKeyFrame,
-             [](cairo_t* cr, int y, int f) {
-               sharpKey(cr, 0, y, kSharpWidth, kSharpHeight, f == 1);
-             }),
+  save(sharpKeyStrip(panel, manualKeyBox(kUpperOrigin, 1), kBlackKeyFrame, kSharpWidth,
+                     kSharpHeight),
        kBlackKey);
   for (int n = 0; n < 7; ++n) {
     const Cut cut = kNaturalCuts[n];
-    const Box at = manualKeyBox(kUpperOrigin, 0);
-    save(strip(panel, at, 2, kWhiteKeyFrame,
-               [&](cairo_t* cr, int y, int f) {
-                 naturalKey(cr, 0, y, kNaturalWidth, kNaturalHeight, f == 1, cut.left, cut.right,
-                            kCutDepth);
-               }),
+    save(naturalKeyStrip(panel, manualKeyBox(kUpperOrigin, 0), kWhiteKeyFrame, kNaturalWidth,
+                         kNaturalHeight, cut.left, cut.right, kCutDepth),
          kWhiteKeyC + n);
   }
-  save(strip(panel, manualKeyBox(kUpperOrigin, kManualKeys - 1), 2, kWhiteKeyFrame,
-             [](cairo_t* cr, int y, int f) {
-               naturalKey(cr, 0, y, kNaturalWidth, kNaturalHeight, f == 1, 0, 0, 0);
-             }),
+  save(naturalKeyStrip(panel, manualKeyBox(kUpperOrigin, kManualKeys - 1), kWhiteKeyFrame,
+                       kNaturalWidth, kNaturalHeight, 0, 0, 0),
        kTopKey);
-  save(strip(panel, pedalKeyBox(0), 2, kPedalNaturalFrame,
-             [](cairo_t* cr, int y, int f) { pedalNatural(cr, y, f == 1); }),
+  save(filmStrip(panel, pedalKeyBox(0), 2, kPedalNaturalFrame,
+                 [](cairo_t* cr, int y, int f) { pedalNatural(cr, y, f == 1); }),
        kPedalNatural);
-  save(strip(panel, pedalKeyBox(1), 2, kPedalSharpFrame,
-             [](cairo_t* cr, int y, int f) { pedalSharp(cr, y, f == 1); }),
+  save(filmStrip(panel, pedalKeyBox(1), 2, kPedalSharpFrame,
+                 [](cairo_t* cr, int y, int f) { pedalSharp(cr, y, f == 1); }),
        kPedalSharp);
 
   // Drawbars.
   for (int id = kDrawbarWhite; id <= kDrawbarBlack; ++id) {
-    const DrawbarPlace* place = nullptr;
-    for (const DrawbarPlace& d : kDrawbars)
-      if (d.bitmap == id && place == nullptr) place = &d;
-    const Box at{place->left, kDrawbarTop, place->left + kDrawbarWidth, kDrawbarBottom};
-    save(strip(panel, at, kDrawbarFrames, kDrawbarFrame,
-               [id](cairo_t* cr, int y, int f) { drawbar(cr, y, f, id); }),
+    const int left = placeOf(kDrawbars, id).left;
+    const Box at{left, kDrawbarTop, left + kDrawbarWidth, kDrawbarBottom};
+    save(filmStrip(panel, at, kDrawbarFrames, kDrawbarFrame,
+                   [id](cairo_t* cr, int y, int f) { drawbar(cr, y, f, id); }),
          id);
   }
 
   // Stop tabs: frame 0 pressed in (on), frame 1 out (off).
   for (int id = kFirstTab; id <= kLastTab; ++id) {
-    const TabPlace* place = nullptr;
-    for (const TabPlace& t : kTabs)
-      if (t.bitmap == id && place == nullptr) place = &t;
-    const Box at{place->left, kTabTop, place->left + kTabWidth, kTabBottom};
-    save(strip(panel, at, 2, kTabFrame,
-               [id](cairo_t* cr, int y, int f) { stopTab(cr, y, f == 0, id); }),
+    const int left = placeOf(kTabs, id).left;
+    const Box at{left, kTabTop, left + kTabWidth, kTabBottom};
+    save(filmStrip(panel, at, 2, kTabFrame,
+                   [id](cairo_t* cr, int y, int f) { stopTab(cr, y, f == 0, id); }),
          id);
   }
 
-  save(strip(panel, kExpressionBox, kPedalFrames, kPedalFrame,
-             [](cairo_t* cr, int y, int f) { expressionPedal(cr, y, f); }),
+  save(filmStrip(panel, kExpressionBox, kPedalFrames, kPedalFrame,
+                 [](cairo_t* cr, int y, int f) { expressionPedal(cr, y, f); }),
        kExpressionPedal);
-  save(strip(panel, kMotorSwitchBox, 2, kMotorSwitchFrame,
-             [](cairo_t* cr, int y, int f) { motorSwitch(cr, y, f == 1); }),
+  save(filmStrip(panel, kMotorSwitchBox, 2, kMotorSwitchFrame,
+                 [](cairo_t* cr, int y, int f) { motorSwitch(cr, y, f == 1); }),
        kMotorSwitch);
-  save(strip(panel, kMotorLampBox, 2, kLampFrame,
-             [](cairo_t* cr, int y, int f) { motorLamp(cr, y, f == 1); }),
+  save(filmStrip(panel, kMotorLampBox, 2, kLampFrame,
+                 [](cairo_t* cr, int y, int f) { motorLamp(cr, y, f == 1); }),
        kMotorLamp);
   const char* rockerTitles[3] = {"ROTOR", "SPEED", "TUBE"};
   const char* rockerOn[3] = {"ON", "FAST", "ON"};
@@ -752,28 +628,24 @@ int main(int argc, char** argv) {
   const Rgb rockerBands[3] = {{0.55, 0.12, 0.10}, {0.20, 0.30, 0.55}, {0.75, 0.38, 0.08}};
   for (int r = 0; r < 3; ++r) {
     const Box at{kRockers[r].left, kRockerTop, kRockers[r].left + kRockerWidth, kRockerBottom};
-    save(strip(panel, at, 2, kRockerFrame,
-               [&](cairo_t* cr, int y, int f) {
-                 rocker(cr, y, f == 1, rockerTitles[r], rockerOn[r], rockerOff[r], rockerBands[r]);
-               }),
+    save(filmStrip(panel, at, 2, kRockerFrame,
+                   [&](cairo_t* cr, int y, int f) {
+                     rocker(cr, y, f == 1, rockerTitles[r], rockerOn[r], rockerOff[r],
+                            rockerBands[r]);
+                   }),
          kRockers[r].bitmap);
   }
-  {
-    cairo_surface_t* s = newImage(3, 3);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.35, 0.33, 0.30);
-    cairo_paint(cr);
-    cairo_set_source_rgb(cr, 0.98, 0.95, 0.86);
-    cairo_rectangle(cr, 0.5, 0.5, 2, 2);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    save(s, kKnobHandle);
-  }
+  save(drawnImage(3, 3,
+                  [](cairo_t* cr) {
+                    fillRect(cr, 0, 0, 3, 3, {0.35, 0.33, 0.30});
+                    fillRect(cr, 0.5, 0.5, 2, 2, {0.98, 0.95, 0.86});
+                  }),
+       kKnobHandle);
   const char* pageNames[3] = {"MIDI", "ROTARY", "MISC"};
   const Box pageBoxes[3] = {kPageButtons[2], kPageButtons[1], kPageButtons[0]};
   for (int b = 0; b < 3; ++b)
-    save(strip(panel, pageBoxes[b], 2, kPageButtonFrame,
-               [&](cairo_t* cr, int y, int f) { pageButton(cr, y, f == 1, pageNames[b]); }),
+    save(filmStrip(panel, pageBoxes[b], 2, kPageButtonFrame,
+                   [&](cairo_t* cr, int y, int f) { pageButton(cr, y, f == 1, pageNames[b]); }),
          kMidiPageButton + b);
 
   const std::function<void(cairo_t*)> pages[3] = {midiPage, rotaryPage, miscPage};
@@ -798,5 +670,10 @@ int main(int argc, char** argv) {
     cairo_surface_destroy(misc);
   }
   save(panel, kBackground);
-  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return artworkMain(argc, argv, "dravik-artwork", drawAll);
 }

@@ -7,13 +7,12 @@
 
 #include <cstdint>
 
+#include "LayoutTypes.h"
+
 namespace organ_layout {
 
-struct Box {
-  int32_t left, top, right, bottom;
-  constexpr int32_t width() const { return right - left; }
-  constexpr int32_t height() const { return bottom - top; }
-};
+using qnl::layout::BitmapSize;
+using qnl::layout::Box;
 
 constexpr int32_t kEditorWidth = 700;
 constexpr int32_t kEditorHeight = 413;
@@ -46,10 +45,6 @@ enum BitmapId : int32_t {
   kMiscPanel = 173,
   kFirstBitmap = 128,
   kLastBitmap = 173,
-};
-
-struct BitmapSize {
-  int32_t id, width, height;
 };
 
 // Frame heights of the film strips.

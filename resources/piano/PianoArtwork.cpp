@@ -8,7 +8,6 @@
 // chorus and touch knobs.
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "ArtKit.h"
@@ -41,53 +40,19 @@ constexpr Voicing kVoicings[kNumVoicingSwitches] = {
     {"ACCENTER", {0.42, 0.45, 0.50}},
 };
 
-// Lettering at these small sizes keeps its true spacing: with hinted
-// metrics, letters of a condensed face drift apart ("HARPS I").
-void trueSpacing(cairo_t* cr) {
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_font_options(cr, fo);
-  cairo_font_options_destroy(fo);
-}
+constexpr ScrewStyle kScrew{3.0, 3.2, 0.92, 0.38, 2.0, 1.1};
+constexpr HeadingStyle kVoicingHeading{7.5, kInk, kRed};
+constexpr HeadingStyle kPlateHeading{7.5, kCream, kOrange};
+constexpr Rgb kLampCore{1, 0.95, 0.8};
 
-void roundedPath(cairo_t* cr, double x, double y, double w, double h, double r) {
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
-void screw(cairo_t* cr, double x, double y) {
-  cairo_pattern_t* g = cairo_pattern_create_radial(x - 1, y - 1, 0.5, x, y, 3.2);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.92, 0.92, 0.92);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.38, 0.38, 0.38);
-  cairo_set_source(cr, g);
-  cairo_arc(cr, x, y, 3.0, 0, 2 * M_PI);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
-  rule(cr, x - 2.0, y + 1.1, x + 2.0, y - 1.1, {0.15, 0.15, 0.15}, 0.9);
-}
-
-// A heading with rules to both sides, between x0 and x1.
-void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y, const Rgb& ink,
-             const Rgb& line, double size = 7.5) {
-  const double w = textWidth(cr, s, size);
-  const double cx = (x0 + x1) / 2.0;
-  text(cr, s, cx, y, size, ink);
-  if (cx - w / 2 - 4 - x0 < 5) return;
-  rule(cr, x0, y - 2.5, cx - w / 2 - 4, y - 2.5, line, 1.0);
-  rule(cr, cx + w / 2 + 4, y - 2.5, x1, y - 2.5, line, 1.0);
-}
-
-// Text centred at x, made smaller when wider than `room`.
-void fitted(cairo_t* cr, const std::string& s, double x, double y, double size, double room,
-            const Rgb& c, bool bold = true) {
-  const double w = textWidth(cr, s, size, bold);
-  if (w > room) size *= room / w;
-  text(cr, s, x, y, size, c, Align::Centre, bold);
+// Screws in the four corners of the panel between the cheeks, the lower two
+// with their centres at `bottom`.
+void screws(cairo_t* cr, double bottom) {
+  const double left = kCheekWidth + 8, right = kEditorWidth - kCheekWidth - 8;
+  for (const double y : {9.0, bottom}) {
+    screw(cr, left, y, kScrew);
+    screw(cr, right, y, kScrew);
+  }
 }
 
 // The cabinet both pages share: tolex, wooden end cheeks.
@@ -100,7 +65,7 @@ void cabinet(cairo_t* cr) {
 // The scale beside a fader: ticks 0 to 10 along the handle's travel.
 void faderScale(cairo_t* cr, const Box& b, const char* name) {
   const double cx = b.left + b.width() / 2.0;
-  fitted(cr, name, cx, b.top - 6, 7.5, 44, kInk);
+  fittedText(cr, name, cx, b.top - 6, 7.5, 44, kInk);
   const double top = kSliderMinPos + kSliderHandleHeight / 2.0;
   const double bottom = kSliderMaxPos + kSliderHandleHeight / 2.0;
   for (int t = 0; t <= 10; ++t) {
@@ -120,7 +85,7 @@ void faderScale(cairo_t* cr, const Box& b, const char* name) {
 void faderSlot(cairo_t* cr, double w, double h) {
   const double top = kSliderHandleHeight / 2.0 - 3;
   cairo_set_source_rgb(cr, 0.02, 0.02, 0.025);
-  roundedPath(cr, w / 2 - 3, top, 6, h - 2 * top, 2.5);
+  roundedRect(cr, w / 2 - 3, top, 6, h - 2 * top, 2.5);
   cairo_fill(cr);
   cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
   cairo_rectangle(cr, w / 2 - 3, h - top, 6, 1);
@@ -130,7 +95,7 @@ void faderSlot(cairo_t* cr, double w, double h) {
 // A fader cap: black plastic with ridges and a white index line.
 void faderCap(cairo_t* cr, double w, double h) {
   cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
-  roundedPath(cr, 2, 1.5, w - 3, h - 2, 3);
+  roundedRect(cr, 2, 1.5, w - 3, h - 2, 3);
   cairo_fill(cr);
   cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, h);
   cairo_pattern_add_color_stop_rgb(g, 0.0, 0.34, 0.34, 0.35);
@@ -138,7 +103,7 @@ void faderCap(cairo_t* cr, double w, double h) {
   cairo_pattern_add_color_stop_rgb(g, 0.52, 0.06, 0.06, 0.07);
   cairo_pattern_add_color_stop_rgb(g, 1.0, 0.20, 0.20, 0.21);
   cairo_set_source(cr, g);
-  roundedPath(cr, 1, 0.5, w - 3, h - 2.5, 3);
+  roundedRect(cr, 1, 0.5, w - 3, h - 2.5, 3);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   for (int i = 0; i < 3; ++i) {
@@ -152,22 +117,17 @@ void faderCap(cairo_t* cr, double w, double h) {
 // and a lamp below that lights while the voicing is on.
 void voicingTab(cairo_t* cr, int k, double w, double h, bool on) {
   const Voicing& v = kVoicings[k];
-  fitted(cr, v.label, w / 2.0, 8.5, 7.0, w - 3, kInk);
+  fittedText(cr, v.label, w / 2.0, 8.5, 7.0, w - 3, kInk);
   const double tx = 5, ty = 14, tw = w - 10, th = 66;
   // Bezel.
   cairo_set_source_rgb(cr, 0.03, 0.03, 0.03);
-  roundedPath(cr, tx - 2, ty - 2, tw + 4, th + 4, 3);
+  roundedRect(cr, tx - 2, ty - 2, tw + 4, th + 4, 3);
   cairo_fill(cr);
   // The rocker: the raised half is lit from above, the sunken half shaded.
   const double split = ty + th / 2.0;
   auto half = [&](double y0, double y1, double k0, double k1) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0.0, v.tab.r * k0, v.tab.g * k0, v.tab.b * k0);
-    cairo_pattern_add_color_stop_rgb(g, 1.0, v.tab.r * k1, v.tab.g * k1, v.tab.b * k1);
-    cairo_set_source(cr, g);
     cairo_rectangle(cr, tx, y0, tw, y1 - y0);
-    cairo_fill(cr);
-    cairo_pattern_destroy(g);
+    fillVertical(cr, y0, y1, scaled(v.tab, k0), scaled(v.tab, k1));
   };
   if (on) {
     half(ty, split, 0.55, 0.72);
@@ -185,23 +145,11 @@ void voicingTab(cairo_t* cr, int k, double w, double h, bool on) {
     rule(cr, tx + 6, gy + 3 * i, tx + tw - 6, gy + 3 * i, {0, 0, 0}, 0.5);
   // Lamp.
   const double lx = w / 2.0, ly = h - 9.5;
-  cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-  cairo_arc(cr, lx, ly, 3.8, 0, 2 * M_PI);
-  cairo_fill(cr);
-  if (on) {
-    cairo_pattern_t* glow = cairo_pattern_create_radial(lx, ly, 0.4, lx, ly, 5.5);
-    cairo_pattern_add_color_stop_rgba(glow, 0.0, 1, 0.95, 0.8, 1.0);
-    cairo_pattern_add_color_stop_rgba(glow, 0.45, kLampRed.r, kLampRed.g, kLampRed.b, 0.95);
-    cairo_pattern_add_color_stop_rgba(glow, 1.0, kLampRed.r, kLampRed.g, kLampRed.b, 0.0);
-    cairo_set_source(cr, glow);
-    cairo_arc(cr, lx, ly, 5.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-    cairo_pattern_destroy(glow);
-  } else {
-    cairo_set_source_rgb(cr, 0.30, 0.06, 0.04);
-    cairo_arc(cr, lx, ly, 2.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-  }
+  disc(cr, lx, ly, 3.8, {0.05, 0.05, 0.05});
+  if (on)
+    lampGlow(cr, lx, ly, 0.4, 5.5, kLampCore, 0.45, 0.95, kLampRed);
+  else
+    disc(cr, lx, ly, 2.5, {0.30, 0.06, 0.04});
 }
 
 // A small push switch of 39 x 13: a lamp and its name; `lit` pressed in and
@@ -209,43 +157,25 @@ void voicingTab(cairo_t* cr, int k, double w, double h, bool on) {
 void smallSwitch(cairo_t* cr, double w, double h, const char* name, bool lit, bool lamp,
                  int arrow = 0) {
   cairo_set_source_rgb(cr, 0.01, 0.01, 0.01);
-  roundedPath(cr, 0.5, 0.5, w - 1, h - 1, 2);
+  roundedRect(cr, 0.5, 0.5, w - 1, h - 1, 2);
   cairo_fill(cr);
   const double inset = lit ? 1.5 : 1.0;
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, inset, 0, h - inset);
   const double top = lit ? 0.16 : 0.34, bottom = lit ? 0.24 : 0.17;
-  cairo_pattern_add_color_stop_rgb(g, 0.0, top, top, top + 0.01);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, bottom, bottom, bottom + 0.01);
-  cairo_set_source(cr, g);
-  roundedPath(cr, inset, inset, w - 2 * inset, h - 2 * inset, 1.5);
-  cairo_fill(cr);
-  cairo_pattern_destroy(g);
+  roundedRect(cr, inset, inset, w - 2 * inset, h - 2 * inset, 1.5);
+  fillVertical(cr, inset, h - inset, {top, top, top + 0.01}, {bottom, bottom, bottom + 0.01});
   double textLeft = 4;
   if (lamp) {
     const double lx = 5.5, ly = h / 2.0;
-    if (lit) {
-      cairo_pattern_t* glow = cairo_pattern_create_radial(lx, ly, 0.3, lx, ly, 3.6);
-      cairo_pattern_add_color_stop_rgba(glow, 0.0, 1, 0.95, 0.8, 1.0);
-      cairo_pattern_add_color_stop_rgba(glow, 0.5, kLampRed.r, kLampRed.g, kLampRed.b, 1.0);
-      cairo_pattern_add_color_stop_rgba(glow, 1.0, kLampRed.r, kLampRed.g, kLampRed.b, 0.0);
-      cairo_set_source(cr, glow);
-      cairo_arc(cr, lx, ly, 3.6, 0, 2 * M_PI);
-      cairo_fill(cr);
-      cairo_pattern_destroy(glow);
-    } else {
-      cairo_set_source_rgb(cr, 0.28, 0.05, 0.04);
-      cairo_arc(cr, lx, ly, 1.8, 0, 2 * M_PI);
-      cairo_fill(cr);
-    }
+    if (lit)
+      lampGlow(cr, lx, ly, 0.3, 3.6, kLampCore, 0.5, 1.0, kLampRed);
+    else
+      disc(cr, lx, ly, 1.8, {0.28, 0.05, 0.04});
     textLeft = 10;
   }
   const Rgb ink = lit || !lamp ? kCream : kLabelGrey;
   const double room = w - textLeft - (arrow != 0 ? 9 : 3);
-  double size = 6.5;
-  const double tw = textWidth(cr, name, size);
-  if (tw > room) size *= room / tw;
   const double shift = lit ? 0.5 : 0.0;
-  text(cr, name, textLeft + room / 2.0 + shift, h / 2.0 + 2.3 + shift, size, ink);
+  fittedText(cr, name, textLeft + room / 2.0 + shift, h / 2.0 + 2.3 + shift, 6.5, room, ink);
   if (arrow != 0) {
     const double ax = arrow > 0 ? w - 7 : 4, ay = h / 2.0 + shift;
     setColour(cr, kOrange);
@@ -257,37 +187,14 @@ void smallSwitch(cairo_t* cr, double w, double h, const char* name, bool lit, bo
   }
 }
 
-// Width of natural key k covered by the sharp at k + dir.
-double cutBy(int k, int dir) {
-  const int n = k + dir;
-  if (n < 0 || n >= kNumKeys || !isSharp(n)) return 0.0;
-  const Box w = keyBox(k), b = keyBox(n);
-  return dir < 0 ? std::max(0, b.right - w.left) : std::max(0, w.right - b.left);
-}
-
-void drawKeys(cairo_t* cr) {
-  for (int k = 0; k < kNumKeys; ++k) {
-    if (isSharp(k)) continue;
-    const Box b = keyBox(k);
-    naturalKey(cr, b.left, b.top, b.width(), b.height(), false, cutBy(k, -1), cutBy(k, 1),
-               kSharpBottom - kNaturalTop);
-  }
-  for (int k = 0; k < kNumKeys; ++k) {
-    if (!isSharp(k)) continue;
-    const Box b = keyBox(k);
-    sharpKey(cr, b.left, b.top, b.width(), b.height(), false);
-  }
-}
+constexpr Keyboard kKeyboard{kNumKeys, isSharp, keyBox};
 
 void drawPage0(cairo_t* cr) {
   cabinet(cr);
   const double mx = kCheekWidth, mw = kEditorWidth - 2 * kCheekWidth;
   brushedMetal(cr, mx, 0, mw, kMetalBottom, 13u);
   rule(cr, mx, kMetalBottom - 1.5, mx + mw, kMetalBottom - 1.5, kRed, 1.5);
-  screw(cr, mx + 8, 9);
-  screw(cr, mx + mw - 8, 9);
-  screw(cr, mx + 8, kMetalBottom - 14);
-  screw(cr, mx + mw - 8, kMetalBottom - 14);
+  screws(cr, kMetalBottom - 14);
 
   faderScale(cr, kBassSliderBox, "BASS");
   faderScale(cr, kVolSliderBox, "VOLUME");
@@ -297,7 +204,7 @@ void drawPage0(cairo_t* cr) {
        6.0, kSubInk);
 
   const Box first = voicingSwitchBox(0), last = voicingSwitchBox(kNumVoicingSwitches - 1);
-  heading(cr, "VOICING", first.left + 2, last.right - 2, 15, kInk, kRed);
+  heading(cr, "VOICING", first.left + 2, last.right - 2, 15, kVoicingHeading);
   // Groups of like voicings: piano, harpsichord, lute and modulation.
   const int groups[4][2] = {{0, 1}, {2, 3}, {4, 4}, {5, 6}};
   for (const auto& g : groups) {
@@ -307,14 +214,12 @@ void drawPage0(cairo_t* cr) {
   const char* groupNames[4] = {"ELECTRIC PIANO", "HARPSICHORD", "LUTE", "MODULATION"};
   for (int i = 0; i < 4; ++i) {
     const Box a = voicingSwitchBox(groups[i][0]), b = voicingSwitchBox(groups[i][1]);
-    fitted(cr, groupNames[i], (a.left + b.right) / 2.0, last.bottom + 11.5, 6.0,
-           b.right - a.left - 6, kSubInk);
+    fittedText(cr, groupNames[i], (a.left + b.right) / 2.0, last.bottom + 11.5, 6.0,
+               b.right - a.left - 6, kSubInk);
   }
 
   // Name board.
-  cairo_set_source_rgb(cr, 0.05, 0.05, 0.055);
-  cairo_rectangle(cr, mx, kMetalBottom, mw, kKeyBedTop - kMetalBottom);
-  cairo_fill(cr);
+  fillRect(cr, mx, kMetalBottom, mw, kKeyBedTop - kMetalBottom, {0.05, 0.05, 0.055});
   rule(cr, mx, kMetalBottom + 0.5, mx + mw, kMetalBottom + 0.5, {0.5, 0.5, 0.5}, 1.0);
   text(cr, "PELLORY", 30, 169, 24, kCream, Align::Left, true, false);
   const double nameEnd = 30 + textWidth(cr, "PELLORY", 24, true, false);
@@ -323,22 +228,16 @@ void drawPage0(cairo_t* cr) {
   text(cr, "QUENLACE", kEditorWidth - 30, 167, 12, kCream, Align::Right, true, false);
 
   // Key bed with a red felt strip behind the keys.
-  cairo_set_source_rgb(cr, 0.025, 0.025, 0.025);
-  cairo_rectangle(cr, mx, kKeyBedTop, mw, kEditorHeight - kKeyBedTop);
-  cairo_fill(cr);
-  cairo_set_source_rgb(cr, 0.48, 0.06, 0.07);
-  cairo_rectangle(cr, kKeyboardLeft - 1, kKeyBedTop + 2, 40 * kNaturalWidth + 2,
-                  kNaturalTop - kKeyBedTop - 2);
-  cairo_fill(cr);
-  cairo_set_source_rgba(cr, 0, 0, 0, 0.5);
-  cairo_rectangle(cr, kKeyboardLeft - 1, kKeyBedTop + 2, 40 * kNaturalWidth + 2, 1.5);
-  cairo_fill(cr);
-  drawKeys(cr);
+  fillRect(cr, mx, kKeyBedTop, mw, kEditorHeight - kKeyBedTop, {0.025, 0.025, 0.025});
+  fillRect(cr, kKeyboardLeft - 1, kKeyBedTop + 2, 40 * kNaturalWidth + 2,
+           kNaturalTop - kKeyBedTop - 2, {0.48, 0.06, 0.07});
+  fillRect(cr, kKeyboardLeft - 1, kKeyBedTop + 2, 40 * kNaturalWidth + 2, 1.5, {0, 0, 0}, 0.5);
+  restingKeys(cr, kKeyboard, kSharpBottom - kNaturalTop);
 
   // Effect switches and the page button beside the keys.
   const double ex = kReverbSwitchBox.left, ew = kReverbSwitchBox.width();
   cairo_set_source_rgb(cr, 0.09, 0.09, 0.095);
-  roundedPath(cr, ex - 3, kKeyBedTop + 3, ew + 6, kEditorHeight - kKeyBedTop - 6, 3);
+  roundedRect(cr, ex - 3, kKeyBedTop + 3, ew + 6, kEditorHeight - kKeyBedTop - 6, 3);
   cairo_fill(cr);
   text(cr, "EFFECTS", ex + ew / 2.0, kReverbSwitchBox.top - 5, 6.5, kCream);
   rule(cr, ex, kChorusSwitchBox.bottom + 5.5, ex + ew, kChorusSwitchBox.bottom + 5.5, kOrange, 1.0);
@@ -348,12 +247,12 @@ void drawPage0(cairo_t* cr) {
 // A flat plate on page 1 holding a group of knobs.
 void knobPlate(cairo_t* cr, double x0, double y0, double x1, double y1, const char* title) {
   setColour(cr, kPlateEdge);
-  roundedPath(cr, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2, 5);
+  roundedRect(cr, x0 - 1, y0 - 1, x1 - x0 + 2, y1 - y0 + 2, 5);
   cairo_fill(cr);
   setColour(cr, kPlate);
-  roundedPath(cr, x0, y0, x1 - x0, y1 - y0, 4);
+  roundedRect(cr, x0, y0, x1 - x0, y1 - y0, 4);
   cairo_fill(cr);
-  heading(cr, title, x0 + 8, x1 - 8, y0 + 13, kCream, kOrange);
+  heading(cr, title, x0 + 8, x1 - 8, y0 + 13, kPlateHeading);
 }
 
 void knobLabels(cairo_t* cr, const KnobPlace& k, const char* name, const char* low,
@@ -374,13 +273,8 @@ const KnobPlace& knobOf(int tag) {
 void drawPage1(cairo_t* cr) {
   cabinet(cr);
   const double mx = kCheekWidth, mw = kEditorWidth - 2 * kCheekWidth;
-  cairo_set_source_rgb(cr, 0.075, 0.075, 0.08);
-  cairo_rectangle(cr, mx, 0, mw, kEditorHeight);
-  cairo_fill(cr);
-  screw(cr, mx + 8, 9);
-  screw(cr, mx + mw - 8, 9);
-  screw(cr, mx + 8, kEditorHeight - 9);
-  screw(cr, mx + mw - 8, kEditorHeight - 9);
+  fillRect(cr, mx, 0, mw, kEditorHeight, {0.075, 0.075, 0.08});
+  screws(cr, kEditorHeight - 9);
 
   knobPlate(cr, 45, 28, 215, 128, "REVERB");
   knobPlate(cr, 280, 28, 412, 128, "PHASER");
@@ -406,86 +300,48 @@ void drawPage1(cairo_t* cr) {
        5.0, kLabelGrey, Align::Centre, false);
 }
 
-// A film strip of `frames` frames of `frameHeight`, each cut from the panel
-// at `at` and then drawn on by paint(cr, frameIndex) with the frame's top at
-// y 0.
+// A film strip cut from the panel at `at`, its frames drawn by
+// paint(cr, frameIndex) with the frame's top at y 0, in true spacing.
 template <class Paint>
 cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
                        Paint paint) {
-  cairo_surface_t* s = newImage(at.width(), frameHeight * frames);
-  cairo_t* cr = cairo_create(s);
-  trueSpacing(cr);
-  for (int f = 0; f < frames; ++f) {
-    panelBase(cr, panel, at.left, at.top, at.width(), frameHeight, f * frameHeight);
-    cairo_save(cr);
-    cairo_rectangle(cr, 0, f * frameHeight, at.width(), frameHeight);
-    cairo_clip(cr);
-    cairo_translate(cr, 0, f * frameHeight);
+  return filmStrip(panel, at, frames, frameHeight, [&](cairo_t* cr, int top, int f) {
+    trueSpacing(cr);
+    cairo_translate(cr, 0, top);
     paint(cr, f);
-    cairo_restore(cr);
-  }
-  cairo_destroy(cr);
-  return s;
+  });
 }
 
-cairo_surface_t* drawn(void (*draw)(cairo_t*)) {
-  cairo_surface_t* s = newImage(kEditorWidth, kEditorHeight);
-  cairo_t* cr = cairo_create(s);
-  trueSpacing(cr);
-  draw(cr);
-  cairo_destroy(cr);
-  return s;
+cairo_surface_t* page(void (*draw)(cairo_t*)) {
+  return drawnImage(kEditorWidth, kEditorHeight, [&](cairo_t* cr) {
+    trueSpacing(cr);
+    draw(cr);
+  });
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: piano-artwork OUTDIR\n");
-    return 2;
-  }
-  const std::string dir = argv[1];
-  bool ok = true;
-  auto save = [&](cairo_surface_t* s, int id) {
-    ok = savePng(s, dir, id) && ok;
-    cairo_surface_destroy(s);
-  };
-
-  cairo_surface_t* page0 = drawn(drawPage0);
-  cairo_surface_t* page1 = drawn(drawPage1);
+void drawAll(BitmapWriter& out) {
+  auto save = [&](cairo_surface_t* s, int id) { out.save(s, id); };
+  cairo_surface_t* page0 = page(drawPage0);
+  cairo_surface_t* page1 = page(drawPage1);
 
   // Keys: frame 0 up, frame 1 pressed. The naturals by name come from a
   // middle octave, where both neighbours are there.
-  {
-    const int k = 1;
-    const Box b = keyBox(k);
-    save(strip(page0, b, 2, kSharpFrameHeight,
-               [&](cairo_t* cr, int f) { sharpKey(cr, 0, 0, b.width(), b.height(), f == 1); }),
-         kSharpKey);
-  }
+  const Box sharp = keyBox(1);
+  save(sharpKeyStrip(page0, sharp, kSharpFrameHeight, sharp.width(), sharp.height()), kSharpKey);
+  const double depth = kSharpBottom - kNaturalTop;
   constexpr int kPitchClasses[7] = {0, 2, 4, 5, 7, 9, 11};
   for (int i = 0; i < 7; ++i) {
     int k = 24;
     while (pitchClass(k) != kPitchClasses[i]) ++k;
     const Box b = keyBox(k);
-    const double depth = kSharpBottom - kNaturalTop;
-    const double left = cutBy(k, -1), right = cutBy(k, 1);
-    save(strip(page0, b, 2, kNaturalFrameHeight,
-               [&](cairo_t* cr, int f) {
-                 naturalKey(cr, 0, 0, b.width(), b.height(), f == 1, left, right, depth);
-               }),
+    save(naturalKeyStrip(page0, b, kNaturalFrameHeight, b.width(), b.height(), kKeyboard.cut(k, -1),
+                         kKeyboard.cut(k, 1), depth),
          kNaturalKeyC + i);
   }
-  {
-    const Box b = keyBox(kNumKeys - 1);
-    const double left = cutBy(kNumKeys - 1, -1);
-    save(strip(page0, b, 2, kNaturalFrameHeight,
-               [&](cairo_t* cr, int f) {
-                 naturalKey(cr, 0, 0, b.width(), b.height(), f == 1, left, 0,
-                            kSharpBottom - kNaturalTop);
-               }),
-         kTopKey);
-  }
+  const Box top = keyBox(kNumKeys - 1);
+  save(naturalKeyStrip(page0, top, kNaturalFrameHeight, top.width(), top.height(),
+                       kKeyboard.cut(kNumKeys - 1, -1), 0, depth),
+       kTopKey);
 
   for (int k = 0; k < kNumVoicingSwitches; ++k) {
     const Box b = voicingSwitchBox(k);
@@ -532,11 +388,7 @@ int main(int argc, char** argv) {
              }),
        kToPage0Button);
 
-  save(strip(page1, knobBox(kKnobs[0]), kKnobFrames, kKnobSize,
-             [&](cairo_t* cr, int f) {
-               knob(cr, 0, 0, kKnobSize, static_cast<double>(f) / (kKnobFrames - 1));
-             }),
-       kKnob);
+  save(knobStrip(page1, knobBox(kKnobs[0]), kKnobFrames, kKnobSize), kKnob);
 
   // The backgrounds carry the controls at rest, so each page alone already
   // shows them.
@@ -554,5 +406,10 @@ int main(int argc, char** argv) {
   }
   save(page1, kPage1Background);
   save(page0, kBackground);
-  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return artworkMain(argc, argv, "piano-artwork", drawAll);
 }

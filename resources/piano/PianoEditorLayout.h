@@ -6,13 +6,12 @@
 
 #include <cstdint>
 
+#include "LayoutTypes.h"
+
 namespace piano_layout {
 
-struct Box {
-  int32_t left, top, right, bottom;
-  constexpr int32_t width() const { return right - left; }
-  constexpr int32_t height() const { return bottom - top; }
-};
+using qnl::layout::BitmapSize;
+using qnl::layout::Box;
 
 constexpr int32_t kEditorWidth = 680;
 constexpr int32_t kEditorHeight = 270;
@@ -37,9 +36,6 @@ enum BitmapId : int32_t {
   kPage1Background = 157,
 };
 
-struct BitmapSize {
-  int32_t id, width, height;
-};
 constexpr BitmapSize kBitmapSizes[] = {
     {kBackground, 680, 270},
     {kSharpKey, 12, 114},
