@@ -18,15 +18,17 @@
 #include <memory>
 
 #include "AudioEffectX.h"
+#include "Instrument.h"
 #include "MonoSynthProgram.h"
 #include "ParameterTable.h"
+#include "ProgramBank.h"
 
 class KestrinXtproc;
 namespace vst2 {
 struct MidiMessage;
 }
 
-class MonoSynthPlugin : public AudioEffectX {
+class MonoSynthPlugin : public vst2::Instrument<AudioEffectX> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = MonoSynthProgram::kNumValues;
@@ -80,14 +82,6 @@ class MonoSynthPlugin : public AudioEffectX {
   // Program changes come from the host and from MIDI on the audio thread.
   int32_t getProgram() override;
   void setProgram(int32_t program) override;
-  // Fixed answers.
-  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  int32_t getVendorVersion() override;
-  int32_t canDo(char* text) override;
-  int32_t hasMidiProgramsChanged(int32_t channel) override;
 
   // ---- User-interface thread ------------------------------------------------
   void setProgramName(char* name) override;
@@ -133,14 +127,12 @@ class MonoSynthPlugin : public AudioEffectX {
 
   // Live values: the value last set for each parameter.
   std::atomic<float> liveValues[kNumParams];
-  std::unique_ptr<MonoSynthProgram[]> programs;
+  vst2::ProgramBank<MonoSynthProgram> programs{kNumPrograms};
   std::unique_ptr<KestrinXtproc> engine;
   // Voice selection: bank flag 0 or 1, button index 0 to 14.
   std::atomic<std::uint8_t> bankFlag{0};
   std::atomic<std::uint8_t> buttonIndex{0};
 
-  // Current program, 0 to 127 (program changes arrive on both threads).
-  std::atomic<int32_t> currentProgram{0};
   std::unique_ptr<Handover> handover;
 
   static const vst2::Controller<MonoSynthPlugin> kControllerRows[];

@@ -20,14 +20,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "Instrument.h"
 #include "OrganEffects.h"
 #include "OrganManual.h"
 #include "OrganMotor.h"
 #include "OrganProgram.h"
 #include "OrganVoice.h"
+#include "ProgramBank.h"
 #include "SynthBase.h"
 
-class OrganPlugin : public SynthBase {
+class OrganPlugin : public vst2::Instrument<SynthBase> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = OrganProgram::kNumValues;
@@ -73,13 +75,6 @@ class OrganPlugin : public SynthBase {
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
   bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  int32_t getVendorVersion() override;
-  int32_t canDo(char* text) override;
-  int32_t hasMidiProgramsChanged(int32_t channel) override;
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
@@ -110,8 +105,7 @@ class OrganPlugin : public SynthBase {
   uint8_t controlChannel = 0;
   // 0, or the key-limit parameter (46 to 51) that the next key sets.
   std::atomic<int32_t> learnTarget{0};
-  std::unique_ptr<OrganProgram[]> programs;
-  std::atomic<int32_t> currentProgram{0};
+  vst2::ProgramBank<OrganProgram> programs{kNumPrograms};
   OrganMotor motor;
   OrganEffects effects;
   std::unique_ptr<Handover> handover;

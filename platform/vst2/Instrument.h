@@ -1,0 +1,98 @@
+#pragma once
+
+// The fixed answers of a stereo instrument without inputs: its host strings,
+// its two output pins and its capabilities, from one InstrumentInfo.
+//
+//   constexpr vst2::InstrumentInfo kInfo{.uniqueId = ..., .effectName = "Name 1.00", ...};
+//   class MyPlugin : public vst2::Instrument<AudioEffectX> {
+//     MyPlugin(audioMasterCallback m) : Instrument(kInfo, m, kNumPrograms, kNumParams) {
+//       ...
+//       setUpInstrument();
+//     }
+//   };
+//
+// Base is AudioEffectX or a class derived from it; the arguments after the
+// info go to its constructor. Every answer is constant: any thread.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "AudioEffectX.h"
+
+namespace vst2 {
+
+struct InstrumentInfo {
+  int32_t uniqueId = 0;
+  const char* effectName = "";
+  const char* productString = "";
+  const char* vendor = "";
+  int32_t vendorVersion = 0;
+  // The output pins are called "<outputLabel> <n>", n right-aligned as
+  // AudioEffect::long2string writes it, for pins 1 and 2.
+  const char* outputLabel = "";
+};
+
+template <class Base>
+class Instrument : public Base {
+ public:
+  template <class... Args>
+  explicit Instrument(const InstrumentInfo& info, Args&&... args)
+      : Base(std::forward<Args>(args)...), info(info) {}
+
+  // Pins 0 and 1, active and a stereo pair; no other pin.
+  bool getOutputProperties(int32_t index, VstPinProperties* properties) override {
+    if (properties == nullptr || (index != 0 && index != 1)) return false;
+    char number[kVstParamStrCapacity] = {};
+    Base::long2string(index + 1, number, static_cast<int32_t>(sizeof number));
+    std::snprintf(properties->label, sizeof properties->label, "%s %s", info.outputLabel, number);
+    properties->flags = kVstPinIsActive | kVstPinIsStereo;
+    return true;
+  }
+
+  bool getEffectName(char* name) override {
+    if (name == nullptr) return false;
+    std::snprintf(name, kVstEffectNameCapacity, "%s", info.effectName);
+    return true;
+  }
+
+  bool getProductString(char* text) override {
+    if (text == nullptr) return false;
+    std::snprintf(text, kVstProductStrCapacity, "%s", info.productString);
+    return true;
+  }
+
+  bool getVendorString(char* text) override {
+    if (text == nullptr) return false;
+    copyText(text, info.vendor, kVstVendorStrCapacity);
+    return true;
+  }
+
+  int32_t getVendorVersion() override { return info.vendorVersion; }
+
+  // The instrument takes MIDI events; to anything else it does not know.
+  int32_t canDo(char* text) override {
+    if (text == nullptr) return 0;
+    if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
+      return 1;
+    return 0;
+  }
+
+ protected:
+  // No inputs, two outputs with a level meter, both process calls, an
+  // instrument, the info's unique id.
+  void setUpInstrument() {
+    this->setNumInputs(0);
+    this->setNumOutputs(2);
+    this->hasVu(true);
+    this->canProcessReplacing(true);
+    this->isSynth(true);
+    this->setUniqueID(info.uniqueId);
+  }
+
+ private:
+  const InstrumentInfo info;
+};
+
+}  // namespace vst2
