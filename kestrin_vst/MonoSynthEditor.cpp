@@ -5,7 +5,7 @@
 #include "CFrame.h"
 #include "Controls.h"
 #include "MonoSynthEditorLayout.h"
-#include "MonoSynthPluginGui.h"
+#include "MonoSynthPlugin.h"
 
 using namespace kestrin_layout;
 
@@ -26,8 +26,7 @@ bool hasExpectedSize(const CBitmap* b) {
 
 }  // namespace
 
-MonoSynthEditor::MonoSynthEditor(MonoSynthPluginGui* plugin)
-    : AEffGUIEditor(plugin), plugin(plugin) {
+MonoSynthEditor::MonoSynthEditor(MonoSynthPlugin* plugin) : AEffGUIEditor(plugin), plugin(plugin) {
   background = new CBitmap(kBackground);
   rect.top = 0;
   rect.left = 0;
