@@ -4,11 +4,10 @@
 #include <cstring>
 #include <new>
 
-#include "EventQueue.h"
 #include "KestrinXtproc.h"
 #include "MidiEvents.h"
 #include "MonoSynthParameters.h"
-#include "ParameterSlots.h"
+#include "PluginHandover.h"
 
 namespace {
 
@@ -102,22 +101,17 @@ void MonoSynthPlugin::sendSelectedVoice() {
   setParameterAutomated(kVoice, static_cast<float>(selectedVoice() + 1) * kOneOver30);
 }
 
-// The hand-over from the user-interface and automation threads to the audio
-// thread: one change slot per parameter plus one for the sample rate, and a
-// queue for the on-screen keys' notes.
-class MonoSynthPlugin::Handover {
- public:
-  static constexpr int32_t kSampleRateSlot = kNumParams;
-  static constexpr std::size_t kKeyQueueSize = 256;
-
-  struct KeyEvent {
-    bool on;
-    std::uint8_t note;
-  };
-
-  rt::ParameterSlots slots{kNumParams + 1};
-  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+namespace {
+// An on-screen key pressed or let go.
+struct KeyEvent {
+  bool on;
+  std::uint8_t note;
 };
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread.
+class MonoSynthPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
 
 MonoSynthPlugin::MonoSynthPlugin(audioMasterCallback audioMaster)
     : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {

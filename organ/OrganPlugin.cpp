@@ -6,11 +6,10 @@
 #include <cstring>
 #include <new>
 
-#include "EventQueue.h"
 #include "MidiEvents.h"
 #include "OrganFactoryPresets.h"
 #include "OrganParameters.h"
-#include "ParameterSlots.h"
+#include "PluginHandover.h"
 
 namespace {
 
@@ -36,23 +35,18 @@ uint8_t channelOf(float v) {
 
 }  // namespace
 
-// The hand-over from the user-interface and automation threads to the audio
-// thread: one change slot per parameter plus one for the sample rate, and a
-// queue for the on-screen keys' notes.
-class OrganPlugin::Handover {
- public:
-  static constexpr int32_t kSampleRateSlot = kNumParams;
-  static constexpr std::size_t kKeyQueueSize = 256;
-
-  struct KeyEvent {
-    bool on;
-    uint8_t channel;
-    uint8_t note;
-  };
-
-  rt::ParameterSlots slots{kNumParams + 1};
-  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+namespace {
+// An on-screen key pressed or let go.
+struct KeyEvent {
+  bool on;
+  uint8_t channel;
+  uint8_t note;
 };
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread.
+class OrganPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
 
 OrganPlugin::OrganPlugin(audioMasterCallback audioMaster)
     : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {

@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EventQueue.h"
-#include "ParameterSlots.h"
+#include "PluginHandover.h"
 
 using namespace piano;
 
@@ -20,22 +19,17 @@ constexpr vst2::InstrumentInfo kInfo{.uniqueId = PianoPlugin::kUniqueId,
 
 }  // namespace
 
-// The hand-over from the user-interface and automation threads to the audio
-// thread: one change slot per parameter plus one for the sample rate, and a
-// queue for the on-screen keys' notes.
-class PianoPlugin::Handover {
- public:
-  static constexpr int32_t kSampleRateSlot = kNumParams;
-  static constexpr std::size_t kKeyQueueSize = 256;
-
-  struct KeyEvent {
-    bool on;
-    uint8_t note;
-  };
-
-  rt::ParameterSlots slots{kNumParams + 1};
-  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+namespace {
+// An on-screen key pressed or let go.
+struct KeyEvent {
+  bool on;
+  uint8_t note;
 };
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread.
+class PianoPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
 
 PianoPlugin::PianoPlugin(audioMasterCallback audioMaster)
     : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
