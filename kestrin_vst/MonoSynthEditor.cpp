@@ -56,14 +56,12 @@ bool MonoSynthEditor::open(void* ptr) {
     return false;
   }
 
-  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-  if (ptr != nullptr && !frame->hasWindow()) {
+  if (!openFrame(ptr, background)) {
     // The host's window cannot be reached (no display): nothing to show.
     bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  frame->setBackground(background);
 
   const CPoint origin(0, 0);
   for (int s = 0; s < 4; ++s) {

@@ -125,14 +125,12 @@ bool OrganEditor::open(void* ptr) {
   }
 
   try {
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-    if (ptr != nullptr && !frame->hasWindow()) {
+    if (!openFrame(ptr, background)) {
       // The host's window cannot be reached (no display): nothing to show.
       bitmaps.release();
       close();
       return false;
     }
-    frame->setBackground(background);
 
     const CPoint origin(0, 0);
     auto value = [&](int32_t index) { return plugin->getParameter(index); };

@@ -80,14 +80,12 @@ bool PianoEditor::open(void* ptr) {
     return false;
   }
 
-  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-  if (ptr != nullptr && !frame->hasWindow()) {
+  if (!openFrame(ptr, background)) {
     // The host's window cannot be reached (no display): nothing to show.
     bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  frame->setBackground(background);
 
   auto value = [&](int32_t index) { return plugin->getParameter(index); };
   const CPoint origin(0, 0);
