@@ -220,27 +220,11 @@ void MonoSynthPlugin::processReplacing(float** inputs, float** outputs, int32_t 
   render(inputs, outputs, sampleFrames, 1);
 }
 
-int32_t MonoSynthPlugin::getProgram() {
-  return programs.current();
-}
-
 void MonoSynthPlugin::setProgram(int32_t program) {
   if (!programs.select(program, [this](int32_t i, float v) { setParameterAutomated(i, v); }))
     return;
   // Selects the voice that index 17 has just set once more.
   handover->slots.set(kVoice, liveValues[kVoice].load(std::memory_order_relaxed));
-}
-
-void MonoSynthPlugin::setProgramName(char* name) {
-  programs.setCurrentName(name);
-}
-
-void MonoSynthPlugin::getProgramName(char* name) {
-  programs.currentName(name);
-}
-
-bool MonoSynthPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
-  return programs.nameAt(index, text);
 }
 
 void MonoSynthPlugin::getParameterLabel(int32_t index, char* label) {

@@ -21,14 +21,13 @@
 #include "Instrument.h"
 #include "MonoSynthProgram.h"
 #include "ParameterTable.h"
-#include "ProgramBank.h"
 
 class KestrinXtproc;
 namespace vst2 {
 struct MidiMessage;
 }
 
-class MonoSynthPlugin : public vst2::Instrument<AudioEffectX> {
+class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = MonoSynthProgram::kNumValues;
@@ -79,14 +78,11 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX> {
   // 500 and 501 post an on-screen key's note.
   void setParameter(int32_t index, float value) override;
   float getParameter(int32_t index) override;
-  // Program changes come from the host and from MIDI on the audio thread.
-  int32_t getProgram() override;
+  // Program changes come from the host and from MIDI on the audio thread;
+  // after the program's values the voice they select is sent once more.
   void setProgram(int32_t program) override;
 
   // ---- User-interface thread ------------------------------------------------
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
   // Texts from the parameter table and the live values.
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
@@ -127,7 +123,6 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX> {
 
   // Live values: the value last set for each parameter.
   std::atomic<float> liveValues[kNumParams];
-  vst2::ProgramBank<MonoSynthProgram> programs{kNumPrograms};
   std::unique_ptr<KestrinXtproc> engine;
   // Voice selection: bank flag 0 or 1, button index 0 to 14.
   std::atomic<std::uint8_t> bankFlag{0};

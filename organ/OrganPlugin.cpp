@@ -168,29 +168,6 @@ void OrganPlugin::applyPendingChanges() {
 }
 
 // ---------------------------------------------------------------------------
-// Programs
-
-int32_t OrganPlugin::getProgram() {
-  return programs.current();
-}
-
-void OrganPlugin::setProgram(int32_t program) {
-  programs.select(program, [this](int32_t i, float v) { setParameterAutomated(i, v); });
-}
-
-void OrganPlugin::setProgramName(char* name) {
-  programs.setCurrentName(name);
-}
-
-void OrganPlugin::getProgramName(char* name) {
-  programs.currentName(name);
-}
-
-bool OrganPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
-  return programs.nameAt(index, text);
-}
-
-// ---------------------------------------------------------------------------
 // Host changes, MIDI and render
 
 void OrganPlugin::setSampleRate(float rate) {

@@ -26,10 +26,9 @@
 #include "OrganMotor.h"
 #include "OrganProgram.h"
 #include "OrganVoice.h"
-#include "ProgramBank.h"
 #include "SynthBase.h"
 
-class OrganPlugin : public vst2::Instrument<SynthBase> {
+class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = OrganProgram::kNumValues;
@@ -62,10 +61,6 @@ class OrganPlugin : public vst2::Instrument<SynthBase> {
 
   void setParameter(int32_t index, float value) override;
   float getParameter(int32_t index) override;
-  int32_t getProgram() override;
-  void setProgram(int32_t program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
   void getParameterName(int32_t index, char* text) override;
@@ -74,7 +69,6 @@ class OrganPlugin : public vst2::Instrument<SynthBase> {
   int32_t processEvents(VstEvents* events) override;
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
@@ -105,7 +99,6 @@ class OrganPlugin : public vst2::Instrument<SynthBase> {
   uint8_t controlChannel = 0;
   // 0, or the key-limit parameter (46 to 51) that the next key sets.
   std::atomic<int32_t> learnTarget{0};
-  vst2::ProgramBank<OrganProgram> programs{kNumPrograms};
   OrganMotor motor;
   OrganEffects effects;
   std::unique_ptr<Handover> handover;

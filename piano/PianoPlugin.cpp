@@ -112,29 +112,6 @@ void PianoPlugin::applyPendingChanges() {
 }
 
 // ---------------------------------------------------------------------------
-// Programs
-
-int32_t PianoPlugin::getProgram() {
-  return programs.current();
-}
-
-void PianoPlugin::setProgram(int32_t program) {
-  programs.select(program, [this](int32_t i, float v) { setParameterAutomated(i, v); });
-}
-
-void PianoPlugin::setProgramName(char* name) {
-  programs.setCurrentName(name);
-}
-
-void PianoPlugin::getProgramName(char* name) {
-  programs.currentName(name);
-}
-
-bool PianoPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
-  return programs.nameAt(index, text);
-}
-
-// ---------------------------------------------------------------------------
 // Parameter texts
 
 void PianoPlugin::getParameterLabel(int32_t index, char* label) {

@@ -28,10 +28,9 @@
 #include "PianoPart.h"
 #include "PianoProgram.h"
 #include "PianoVoice.h"
-#include "ProgramBank.h"
 #include "SynthBase.h"
 
-class PianoPlugin : public vst2::Instrument<SynthBase> {
+class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = piano::kNumParams;
@@ -44,17 +43,12 @@ class PianoPlugin : public vst2::Instrument<SynthBase> {
 
   void setParameter(int32_t index, float value) override;
   float getParameter(int32_t index) override;
-  int32_t getProgram() override;
-  void setProgram(int32_t program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
   void getParameterName(int32_t index, char* text) override;
   void setSampleRate(float sampleRate) override;
   void resume() override;
   int32_t processEvents(VstEvents* events) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
@@ -80,7 +74,6 @@ class PianoPlugin : public vst2::Instrument<SynthBase> {
   PianoPart part;
   // Live values: the value last set for each parameter.
   std::atomic<float> liveValues[kNumParams];
-  vst2::ProgramBank<PianoProgram> programs{kNumPrograms};
   std::unique_ptr<PianoEffects> effects;
   std::unique_ptr<Handover> handover;
 };

@@ -1,25 +1,29 @@
 #pragma once
 
-// The fixed answers of a stereo instrument without inputs: its host strings,
-// its two output pins and its capabilities, from one InstrumentInfo.
+// A stereo instrument without inputs: its host strings, its two output pins
+// and its capabilities from one InstrumentInfo, and its programs (a
+// ProgramBank of Program) behind the host's program calls.
 //
 //   constexpr vst2::InstrumentInfo kInfo{.uniqueId = ..., .effectName = "Name 1.00", ...};
-//   class MyPlugin : public vst2::Instrument<AudioEffectX> {
+//   class MyPlugin : public vst2::Instrument<AudioEffectX, MyProgram> {
 //     MyPlugin(audioMasterCallback m) : Instrument(kInfo, m, kNumPrograms, kNumParams) {
+//       programs.create();
 //       ...
 //       setUpInstrument();
 //     }
 //   };
 //
-// Base is AudioEffectX or a class derived from it; the arguments after the
-// info go to its constructor. Every answer is constant: any thread.
+// Base is AudioEffectX or a class derived from it with the same constructor.
+// The fixed answers are constant (any thread); program changes come from the
+// host and from MIDI on the audio thread, program names from the host's
+// user-interface thread.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "AudioEffectX.h"
+#include "ProgramBank.h"
 
 namespace vst2 {
 
@@ -34,12 +38,24 @@ struct InstrumentInfo {
   const char* outputLabel = "";
 };
 
-template <class Base>
+template <class Base, class Program>
 class Instrument : public Base {
  public:
-  template <class... Args>
-  explicit Instrument(const InstrumentInfo& info, Args&&... args)
-      : Base(std::forward<Args>(args)...), info(info) {}
+  Instrument(const InstrumentInfo& info, audioMasterCallback audioMaster, int32_t numPrograms,
+             int32_t numParams)
+      : Base(audioMaster, numPrograms, numParams), programs(numPrograms), info(info) {}
+
+  int32_t getProgram() override { return programs.current(); }
+  // Sends each value of the program through setParameterAutomated, in
+  // index order, so that the host hears of every one.
+  void setProgram(int32_t program) override {
+    programs.select(program, [this](int32_t i, float v) { this->setParameterAutomated(i, v); });
+  }
+  void setProgramName(char* name) override { programs.setCurrentName(name); }
+  void getProgramName(char* name) override { programs.currentName(name); }
+  bool getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) override {
+    return programs.nameAt(index, text);
+  }
 
   // Pins 0 and 1, active and a stereo pair; no other pin.
   bool getOutputProperties(int32_t index, VstPinProperties* properties) override {
@@ -80,6 +96,8 @@ class Instrument : public Base {
   }
 
  protected:
+  ProgramBank<Program> programs;
+
   // No inputs, two outputs with a level meter, both process calls, an
   // instrument, the info's unique id.
   void setUpInstrument() {
