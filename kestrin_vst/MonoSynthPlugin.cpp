@@ -115,7 +115,6 @@ class MonoSynthPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent
 
 MonoSynthPlugin::MonoSynthPlugin(audioMasterCallback audioMaster)
     : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
-  for (auto& v : liveValues) v.store(0.0f, std::memory_order_relaxed);
   try {
     handover = std::make_unique<Handover>();
     engine = std::make_unique<KestrinXtproc>();
@@ -175,11 +174,6 @@ void MonoSynthPlugin::setParameter(int32_t index, float value) {
   }
   // 1000 to 1036 belong to the editor's key display; everything else is
   // not a parameter of this instrument.
-}
-
-float MonoSynthPlugin::getParameter(int32_t index) {
-  if (index < 0 || index >= kNumParams) return 0.0f;
-  return liveValues[index].load(std::memory_order_relaxed);
 }
 
 void MonoSynthPlugin::applyEngineParameter(int32_t index, float v) {

@@ -77,7 +77,6 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> 
   // Stores the value at once and posts the engine call to the audio thread;
   // 500 and 501 post an on-screen key's note.
   void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
   // Program changes come from the host and from MIDI on the audio thread;
   // after the program's values the voice they select is sent once more.
   void setProgram(int32_t program) override;
@@ -121,8 +120,6 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> 
   void showKey(int note, bool down);
   void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
 
-  // Live values: the value last set for each parameter.
-  std::atomic<float> liveValues[kNumParams];
   std::unique_ptr<KestrinXtproc> engine;
   // Voice selection: bank flag 0 or 1, button index 0 to 14.
   std::atomic<std::uint8_t> bankFlag{0};

@@ -50,7 +50,6 @@ class OrganPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {}
 
 OrganPlugin::OrganPlugin(audioMasterCallback audioMaster)
     : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
-  for (auto& v : parameterValues) v.store(0.0f, std::memory_order_relaxed);
   addParts(3, manuals, sizeof(OrganManual));
   addVoices(kNumVoices, voices, sizeof(OrganVoice));
   try {
@@ -93,7 +92,7 @@ void OrganPlugin::setParameter(int32_t index, float value) {
   if (index >= 0 && index < kNumParams) {
     const float v = std::clamp(value, 0.0f, 1.0f);
     programs[programs.target()].setValue(index, v);
-    parameterValues[index].store(v, std::memory_order_relaxed);
+    liveValues[index].store(v, std::memory_order_relaxed);
     if (isKeyLimit(index)) learnTarget.store(0, std::memory_order_relaxed);
     handover->slots.set(index, v);
     return;
@@ -118,17 +117,12 @@ void OrganPlugin::playKey(int32_t index, float value) {
       setParameterAutomated(target, static_cast<float>(note) * kOneOver127);
       return;
     }
-    const uint8_t channel = channelOf(
-        parameterValues[kUpperMidiChannel + range.manual].load(std::memory_order_relaxed));
+    const uint8_t channel =
+        channelOf(liveValues[kUpperMidiChannel + range.manual].load(std::memory_order_relaxed));
     handover->keys.push(Handover::KeyEvent{value != 0.0f, channel, note});
     return;
   }
   // Any other index is not a parameter of this instrument.
-}
-
-float OrganPlugin::getParameter(int32_t index) {
-  if (index < 0 || index >= kNumParams) return 0.0f;
-  return parameterValues[index].load(std::memory_order_relaxed);
 }
 
 void OrganPlugin::getParameterLabel(int32_t index, char* label) {

@@ -60,7 +60,6 @@ class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
   ~OrganPlugin() override;
 
   void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
   void getParameterName(int32_t index, char* text) override;
@@ -93,8 +92,6 @@ class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
 
   OrganVoice voices[kNumVoices];
   OrganManual manuals[3];
-  // Live values: the value last set for each parameter.
-  std::atomic<float> parameterValues[kNumParams];
   // The MIDI channel of the controller map (audio thread).
   uint8_t controlChannel = 0;
   // 0, or the key-limit parameter (46 to 51) that the next key sets.

@@ -33,7 +33,6 @@ class PianoPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {}
 
 PianoPlugin::PianoPlugin(audioMasterCallback audioMaster)
     : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
-  for (auto& v : liveValues) v.store(0.0f, std::memory_order_relaxed);
   handover = std::make_unique<Handover>();
   effects = std::make_unique<PianoEffects>();
   addParts(1, &part, static_cast<int>(sizeof(PianoPart)));
@@ -73,11 +72,6 @@ void PianoPlugin::setParameter(int32_t index, float value) {
     const auto note = static_cast<uint8_t>(index - kFirstKey + kFirstKeyNote);
     handover->keys.push(Handover::KeyEvent{value != 0.0f, note});
   }
-}
-
-float PianoPlugin::getParameter(int32_t index) {
-  if (index < 0 || index >= kNumParams) return 0.0f;
-  return liveValues[index].load(std::memory_order_relaxed);
 }
 
 void PianoPlugin::applyParameter(int32_t index, float v) {

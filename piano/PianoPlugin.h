@@ -42,7 +42,6 @@ class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
   ~PianoPlugin() override;
 
   void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
   void getParameterName(int32_t index, char* text) override;
@@ -72,8 +71,6 @@ class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
 
   PianoVoice voices[kNumVoices];
   PianoPart part;
-  // Live values: the value last set for each parameter.
-  std::atomic<float> liveValues[kNumParams];
   std::unique_ptr<PianoEffects> effects;
   std::unique_ptr<Handover> handover;
 };

@@ -18,6 +18,7 @@
 // host and from MIDI on the audio thread, program names from the host's
 // user-interface thread.
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,7 +44,15 @@ class Instrument : public Base {
  public:
   Instrument(const InstrumentInfo& info, audioMasterCallback audioMaster, int32_t numPrograms,
              int32_t numParams)
-      : Base(audioMaster, numPrograms, numParams), programs(numPrograms), info(info) {}
+      : Base(audioMaster, numPrograms, numParams), programs(numPrograms), info(info) {
+    for (auto& v : liveValues) v.store(0.0f, std::memory_order_relaxed);
+  }
+
+  // The value last set for a parameter (0 for any other index).
+  float getParameter(int32_t index) override {
+    if (index < 0 || index >= Program::kNumValues) return 0.0f;
+    return liveValues[index].load(std::memory_order_relaxed);
+  }
 
   int32_t getProgram() override { return programs.current(); }
   // Sends each value of the program through setParameterAutomated, in
@@ -97,6 +106,9 @@ class Instrument : public Base {
 
  protected:
   ProgramBank<Program> programs;
+  // Live values: the value last set for each parameter, stored by the
+  // plug-in's setParameter (any thread).
+  std::atomic<float> liveValues[Program::kNumValues];
 
   // No inputs, two outputs with a level meter, both process calls, an
   // instrument, the info's unique id.
