@@ -1,8 +1,9 @@
 #pragma once
 
 // A stereo instrument without inputs: its host strings, its two output pins
-// and its capabilities from one InstrumentInfo, and its programs (a
-// ProgramBank of Program) behind the host's program calls.
+// and its capabilities from one InstrumentInfo; its programs (a ProgramBank
+// of Program) behind the host's program calls; and the live values, one per
+// parameter, that getParameter answers and the plug-in's setParameter stores.
 //
 //   constexpr vst2::InstrumentInfo kInfo{.uniqueId = ..., .effectName = "Name 1.00", ...};
 //   class MyPlugin : public vst2::Instrument<AudioEffectX, MyProgram> {
