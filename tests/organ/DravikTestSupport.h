@@ -15,6 +15,7 @@
 #include "AudioEffect.h"
 #include "PluginHost.h"
 #include "PluginInstance.h"
+#include "SignalMeasures.h"
 
 namespace dravik_test {
 
@@ -55,28 +56,13 @@ class Instance : public qnl::test::PluginInstance {
   }
 };
 
-// Frequency of a near-sine signal from its upward zero crossings.
-inline double frequency(const std::vector<float>& x, double rate, std::size_t from = 0) {
-  double first = -1.0, last = -1.0;
-  int crossings = 0;
-  for (std::size_t i = from + 1; i < x.size(); ++i) {
-    if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
-      const double t = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-      if (first < 0.0) first = t;
-      last = t;
-      ++crossings;
-    }
-  }
-  return crossings < 2 ? 0.0 : (crossings - 1) * rate / (last - first);
-}
+using qnl::test::frequency;
 
 inline double noteHz(int note) {
   return 8.175798915636872 * std::pow(1.059463094359, note);
 }
 
-inline double cents(double measured, double expected) {
-  return 1200.0 * std::log2(measured / expected);
-}
+using qnl::test::cents;
 
 // The value a key-limit parameter needs for note n.
 inline float noteValue(int n) {

@@ -15,6 +15,7 @@
 
 #include "PluginHost.h"
 #include "PluginInstance.h"
+#include "SignalMeasures.h"
 
 namespace pellory_test {
 
@@ -96,8 +97,6 @@ inline double noteHz(int note) {
   return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-inline double cents(double measured, double expected) {
-  return 1200.0 * std::log2(measured / expected);
-}
+using qnl::test::cents;
 
 }  // namespace pellory_test

@@ -15,8 +15,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "EditorDriver.h"
 #include "PluginHost.h"
@@ -136,6 +138,31 @@ class EditorWindowTest : public ::testing::Test {
     return shot;
   }
 
+  // The window comes to show what the editor drew (all but 1 % of the
+  // pixels), and that picture is not blank; the window's pixels go to
+  // `shown` if given.
+  void expectWindowShowsEditor(qnl::host::EditorImage* shown = nullptr) {
+    const auto drawn = editor->capture();
+    ASSERT_TRUE(drawn.has_value());
+    qnl::host::EditorImage shot;
+    EXPECT_TRUE(waitFor([&] {
+      shot = screenshot();
+      return sameShare(shot, *drawn) > 0.99;
+    })) << "the window does not show the editor (share "
+        << sameShare(shot, *drawn) << ")";
+    std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
+    EXPECT_GT(colours.size(), 64u) << "the screenshot is blank";
+    if (shown != nullptr) *shown = std::move(shot);
+  }
+
+  // The share of pixels that two pictures of the same size have in common.
+  static double sameShare(const qnl::host::EditorImage& a, const qnl::host::EditorImage& b) {
+    if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
+    std::size_t same = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
+    return static_cast<double>(same) / static_cast<double>(a.pixels.size());
+  }
+
   Display* display = nullptr;
   Window top = 0;
   qnl::host::PluginHost host;
@@ -144,13 +171,5 @@ class EditorWindowTest : public ::testing::Test {
   int width = 0;
   int height = 0;
 };
-
-// The share of pixels that two pictures of the same size have in common.
-inline double sameShare(const qnl::host::EditorImage& a, const qnl::host::EditorImage& b) {
-  if (a.pixels.size() != b.pixels.size() || a.pixels.empty()) return 0.0;
-  std::size_t same = 0;
-  for (std::size_t i = 0; i < a.pixels.size(); ++i) same += a.pixels[i] == b.pixels[i];
-  return static_cast<double>(same) / static_cast<double>(a.pixels.size());
-}
 
 }  // namespace qnl::test

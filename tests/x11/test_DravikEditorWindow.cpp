@@ -7,15 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "EditorWindowTest.h"
 #include "FontCacheRelease.h"
 #include "OrganEditorLayout.h"
 
 using namespace organ_layout;
-using qnl::host::EditorImage;
-using qnl::test::sameShare;
 
 namespace {
 
@@ -51,16 +47,7 @@ TEST_F(DravikEditorWindow, ADrawbarAndAStopTabClickedInTheWindowReachTheHost) {
   EXPECT_EQ(plugin->getParameter(30), 1.0f);
 
   // The window shows what the editor drew.
-  const auto drawn = editor->capture();
-  ASSERT_TRUE(drawn.has_value());
-  EditorImage shot;
-  EXPECT_TRUE(waitFor([&] {
-    shot = screenshot();
-    return sameShare(shot, *drawn) > 0.99;
-  })) << "the window does not show the editor (share "
-      << sameShare(shot, *drawn) << ")";
-  std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
-  EXPECT_GT(colours.size(), 64u) << "the screenshot is blank";
+  ASSERT_NO_FATAL_FAILURE(expectWindowShowsEditor());
   editor->close();
 
   // Opened again, the editor shows the changed values.

@@ -7,15 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "EditorWindowTest.h"
 #include "FontCacheRelease.h"
 #include "MonoSynthEditorLayout.h"
 
 using namespace kestrin_layout;
 using qnl::host::EditorImage;
-using qnl::test::sameShare;
 
 namespace {
 
@@ -42,18 +39,10 @@ TEST_F(EditorWindow, ClicksInTheWindowReachTheHostAndTheEditorReopens) {
     EXPECT_EQ(editor->controlValue(17 + b), 0.0f);
 
     // The window shows what the editor drew.
-    const auto drawn = editor->capture();
-    ASSERT_TRUE(drawn.has_value());
     EditorImage shot;
-    EXPECT_TRUE(waitFor([&] {
-      shot = screenshot();
-      return sameShare(shot, *drawn) > 0.99;
-    })) << "the window does not show the editor (share "
-        << sameShare(shot, *drawn) << ")";
+    ASSERT_NO_FATAL_FAILURE(expectWindowShowsEditor(&shot)) << "round " << round + 1;
     EXPECT_EQ(shot.width, width);
     EXPECT_EQ(shot.height, height);
-    std::set<uint32_t> colours(shot.pixels.begin(), shot.pixels.end());
-    EXPECT_GT(colours.size(), 64u) << "the screenshot is blank";
     editor->close();
   }
 }
