@@ -7,6 +7,7 @@
 #include <iomanip>
 #include <sstream>
 
+#include "AuTool.h"
 #include "EditorTool.h"
 #include "Interrupt.h"
 #include "MidiFile.h"
@@ -57,6 +58,7 @@ std::string flagNames(const LoadedPlugin& p) {
 
 int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostream& err,
                 bool errIsTerminal) {
+  if (!args.empty() && isAuCommand(args[0])) return runAuTool(args, out, err);
   if (!args.empty() && args[0] == "editor") return runEditorTool(args.subspan(1), out, err);
   std::string error;
   const auto cl = parseCommandLine(args, error);
@@ -66,7 +68,7 @@ int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostre
   }
   switch (cl->command) {
     case CommandLine::Command::Help:
-      out << usageText(cl->helpTopic);
+      out << usageText(cl->helpTopic) << (cl->helpTopic.empty() ? auUsageText() : "");
       return 0;
     case CommandLine::Command::Info:
       return runInfo(cl->plugin, out, err);
