@@ -1,10 +1,11 @@
 #include "MonoSynthEditor.h"
 
+#include "BitmapSet.h"
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "Controls.h"
 #include "MonoSynthEditorLayout.h"
-#include "MonoSynthPluginGui.h"
+#include "MonoSynthPlugin.h"
 
 using namespace kestrin_layout;
 
@@ -20,19 +21,12 @@ CRect buttonRect(int32_t left) {
 
 // The size the library's resource must have; false when it is not ours.
 bool hasExpectedSize(const CBitmap* b) {
-  for (const BitmapSize& s : kBitmapSizes)
-    if (s.id == b->getResourceId()) return b->getWidth() == s.width && b->getHeight() == s.height;
-  return false;
-}
-
-bool usable(const CBitmap* b) {
-  return b != nullptr && b->isLoaded() && hasExpectedSize(b);
+  return hasListedSize(kBitmapSizes, b);
 }
 
 }  // namespace
 
-MonoSynthEditor::MonoSynthEditor(MonoSynthPluginGui* plugin)
-    : AEffGUIEditor(plugin), plugin(plugin) {
+MonoSynthEditor::MonoSynthEditor(MonoSynthPlugin* plugin) : AEffGUIEditor(plugin), plugin(plugin) {
   background = new CBitmap(kBackground);
   rect.top = 0;
   rect.left = 0;
@@ -55,73 +49,55 @@ bool MonoSynthEditor::open(void* ptr) {
       kSliderGroove, kSliderHandle, kEffectButton, kVoiceButton, kOctaveSwitch, kNotePrioritySwitch,
       kLegatoSwitch, kBlackKey,     137,           138,          139,           140,
       141,           142,           143,           kTopKey,      kKnob};
-  CBitmap* bitmaps[17] = {};
-  bool ok = usable(background);
-  for (int i = 0; i < 17 && ok; ++i) {
-    bitmaps[i] = new CBitmap(kLoadOrder[i]);
-    ok = usable(bitmaps[i]);
-  }
-  auto releaseBitmaps = [&] {
-    for (CBitmap*& b : bitmaps)
-      if (b) {
-        b->forget();
-        b = nullptr;
-      }
-  };
-  if (!ok) {
-    releaseBitmaps();
+  BitmapSet bitmaps(hasExpectedSize);
+  if (!bitmaps.usable(background) || !bitmaps.load(kLoadOrder, 17)) {
+    bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  auto bitmap = [&](int32_t id) {
-    for (int i = 0; i < 17; ++i)
-      if (kLoadOrder[i] == id) return bitmaps[i];
-    return static_cast<CBitmap*>(nullptr);
-  };
 
-  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-  if (ptr != nullptr && !frame->hasWindow()) {
+  if (!openFrame(ptr, background)) {
     // The host's window cannot be reached (no display): nothing to show.
-    releaseBitmaps();
+    bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  frame->setBackground(background);
 
   const CPoint origin(0, 0);
   for (int s = 0; s < 4; ++s) {
     const int32_t left = kSliderLeft[s];
     sliders[s] = new CVerticalSlider(CRect(left, kSliderTop, left + kSliderWidth, kSliderBottom),
                                      this, kSliderTags[s], kSliderMinPos, kSliderMaxPos,
-                                     bitmap(kSliderHandle), bitmap(kSliderGroove), origin, kBottom);
+                                     bitmaps.get(kSliderHandle), bitmaps.get(kSliderGroove), origin,
+                                     kBottom);
     sliders[s]->setOffsetHandle(CPoint(kSliderHandleOffsetX, 0));
     frame->addView(sliders[s]);
   }
-  knob = new CAnimKnob(rectOf(kKnobBox), this, 5, kKnobFrames, kKnobFrameHeight, bitmap(kKnob),
+  knob = new CAnimKnob(rectOf(kKnobBox), this, 5, kKnobFrames, kKnobFrameHeight, bitmaps.get(kKnob),
                        origin);
   frame->addView(knob);
   octaveSwitch = new CVerticalSwitch(rectOf(kOctaveBox), this, 16, 3, kSwitch3FrameHeight, 3,
-                                     bitmap(kOctaveSwitch), origin);
+                                     bitmaps.get(kOctaveSwitch), origin);
   frame->addView(octaveSwitch);
   notePrioritySwitch =
       new CVerticalSwitch(rectOf(kNotePriorityBox), this, 15, 3, kSwitch3FrameHeight, 3,
-                          bitmap(kNotePrioritySwitch), origin);
+                          bitmaps.get(kNotePrioritySwitch), origin);
   frame->addView(notePrioritySwitch);
   legatoSwitch = new CVerticalSwitch(rectOf(kLegatoBox), this, 14, 2, kSwitch2FrameHeight, 2,
-                                     bitmap(kLegatoSwitch), origin);
+                                     bitmaps.get(kLegatoSwitch), origin);
   frame->addView(legatoSwitch);
   for (int i = 0; i < 8; ++i) {
     effectButtons[i] = new CMovieButton(buttonRect(kEffectLeft[i]), this, 6 + i, kButtonFrameHeight,
-                                        bitmap(kEffectButton), origin);
+                                        bitmaps.get(kEffectButton), origin);
     frame->addView(effectButtons[i]);
   }
   for (int i = 0; i < 15; ++i) {
     voiceButtons[i] = new CMovieButton(buttonRect(kVoiceLeft[i]), this, 17 + i, kButtonFrameHeight,
-                                       bitmap(kVoiceButton), origin);
+                                       bitmaps.get(kVoiceButton), origin);
     frame->addView(voiceButtons[i]);
   }
   bankButton = new CMovieButton(buttonRect(kBankLeft), this, kBankTag, kButtonFrameHeight,
-                                bitmap(kVoiceButton), origin);
+                                bitmaps.get(kVoiceButton), origin);
   frame->addView(bankButton);
 
   // Keys in key order; added per octave, white keys first, so that the
@@ -129,7 +105,7 @@ bool MonoSynthEditor::open(void* ptr) {
   for (int32_t k = 0; k < kNumKeys; ++k) {
     const int32_t frameHeight = isBlackKey(k) ? kBlackKeyFrameHeight : kWhiteKeyFrameHeight;
     keys[k] = new CKickButton(rectOf(keyBox(k)), this, kFirstKeyTag + k, frameHeight,
-                              bitmap(keyBitmap(k)), origin);
+                              bitmaps.get(keyBitmap(k)), origin);
   }
   for (int32_t octave = 0; octave < 3; ++octave) {
     for (int32_t i = 0; i < 12; ++i)
@@ -139,7 +115,7 @@ bool MonoSynthEditor::open(void* ptr) {
   }
   frame->addView(keys[kNumKeys - 1]);
 
-  releaseBitmaps();
+  bitmaps.release();
   opened.store(true, std::memory_order_release);
   // Every control takes the current program's value through setParameter.
   plugin->setProgram(plugin->getProgram());

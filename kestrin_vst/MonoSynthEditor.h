@@ -22,11 +22,11 @@ class CKickButton;
 class CMovieButton;
 class CVerticalSlider;
 class CVerticalSwitch;
-class MonoSynthPluginGui;
+class MonoSynthPlugin;
 
 class MonoSynthEditor : public AEffGUIEditor, public CControlListener {
  public:
-  explicit MonoSynthEditor(MonoSynthPluginGui* plugin);
+  explicit MonoSynthEditor(MonoSynthPlugin* plugin);
   ~MonoSynthEditor() override;
 
   bool open(void* ptr) override;
@@ -41,7 +41,7 @@ class MonoSynthEditor : public AEffGUIEditor, public CControlListener {
  private:
   void forgetControls();
 
-  MonoSynthPluginGui* plugin;
+  MonoSynthPlugin* plugin;
   CVerticalSlider* sliders[4] = {};  // tags 0, 3, 2, 4
   CAnimKnob* knob = nullptr;
   CMovieButton* effectButtons[8] = {};  // tags 6 to 13

@@ -4,13 +4,19 @@
 #include <cstring>
 #include <new>
 
-#include "EventQueue.h"
 #include "KestrinXtproc.h"
 #include "MidiEvents.h"
 #include "MonoSynthParameters.h"
-#include "ParameterSlots.h"
+#include "PluginHandover.h"
 
 namespace {
+
+constexpr vst2::InstrumentInfo kInfo{.uniqueId = MonoSynthPlugin::kUniqueId,
+                                     .effectName = "Quenlace KestrinVst 2.04",
+                                     .productString = "Quenlace KestrinVst 2.04",
+                                     .vendor = "Quenlace",
+                                     .vendorVersion = 1,
+                                     .outputLabel = "Vudu"};
 
 // Parameter texts reach the host with at most 8 characters.
 constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
@@ -18,13 +24,6 @@ constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
 constexpr float kOneOver127 = 1.0f / 127.0f;
 constexpr float kOneOver30 = 1.0f / 30.0f;  // 0.033333335
 constexpr int kKeyVelocity = 100;
-
-// The program whose values setProgram is applying on this thread.
-struct ApplyingProgram {
-  const MonoSynthPlugin* owner = nullptr;
-  int32_t program = 0;
-};
-thread_local ApplyingProgram applyingProgram;
 
 using ControllerRow = vst2::Controller<MonoSynthPlugin>;
 using vst2::Conversion;
@@ -102,41 +101,30 @@ void MonoSynthPlugin::sendSelectedVoice() {
   setParameterAutomated(kVoice, static_cast<float>(selectedVoice() + 1) * kOneOver30);
 }
 
-// The hand-over from the user-interface and automation threads to the audio
-// thread: one change slot per parameter plus one for the sample rate, and a
-// queue for the on-screen keys' notes.
-class MonoSynthPlugin::Handover {
- public:
-  static constexpr int32_t kSampleRateSlot = kNumParams;
-  static constexpr std::size_t kKeyQueueSize = 256;
-
-  struct KeyEvent {
-    bool on;
-    std::uint8_t note;
-  };
-
-  rt::ParameterSlots slots{kNumParams + 1};
-  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+namespace {
+// An on-screen key pressed or let go.
+struct KeyEvent {
+  bool on;
+  std::uint8_t note;
 };
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread.
+class MonoSynthPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
 
 MonoSynthPlugin::MonoSynthPlugin(audioMasterCallback audioMaster)
-    : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
-  for (auto& v : liveValues) v.store(0.0f, std::memory_order_relaxed);
+    : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
   try {
     handover = std::make_unique<Handover>();
     engine = std::make_unique<KestrinXtproc>();
-    programs = std::make_unique<MonoSynthProgram[]>(kNumPrograms);
+    programs.create();
   } catch (const std::bad_alloc&) {
     setConstructionFailed();
     return;
   }
   setProgram(0);
-  setNumInputs(0);
-  setNumOutputs(2);
-  hasVu(true);
-  canProcessReplacing(true);
-  isSynth(true);
-  setUniqueID(kUniqueId);
+  setUpInstrument();
 }
 
 MonoSynthPlugin::~MonoSynthPlugin() {
@@ -164,15 +152,12 @@ int MonoSynthPlugin::selectedVoice() const {
 }
 
 void MonoSynthPlugin::setParameter(int32_t index, float value) {
-  if (!programs) return;
+  if (!programs.exists()) return;
   if (index >= 0 && index < kNumParams) {
     // While this thread applies a program, the values come from that
     // program and go back into it; a program change on another thread at
     // the same time cannot make them land in a different program.
-    const int32_t p = applyingProgram.owner == this
-                          ? applyingProgram.program
-                          : currentProgram.load(std::memory_order_relaxed);
-    programs[p].setValue(index, value);
+    programs[programs.target()].setValue(index, value);
     liveValues[index].store(value, std::memory_order_relaxed);
     if (index == kVoice) {
       const int n = voiceFromValue(value);
@@ -189,11 +174,6 @@ void MonoSynthPlugin::setParameter(int32_t index, float value) {
   }
   // 1000 to 1036 belong to the editor's key display; everything else is
   // not a parameter of this instrument.
-}
-
-float MonoSynthPlugin::getParameter(int32_t index) {
-  if (index < 0 || index >= kNumParams) return 0.0f;
-  return liveValues[index].load(std::memory_order_relaxed);
 }
 
 void MonoSynthPlugin::applyEngineParameter(int32_t index, float v) {
@@ -234,48 +214,11 @@ void MonoSynthPlugin::processReplacing(float** inputs, float** outputs, int32_t 
   render(inputs, outputs, sampleFrames, 1);
 }
 
-int32_t MonoSynthPlugin::getProgram() {
-  return currentProgram.load(std::memory_order_relaxed);
-}
-
 void MonoSynthPlugin::setProgram(int32_t program) {
-  if (!programs || program < 0 || program >= kNumPrograms) return;
-  currentProgram.store(program, std::memory_order_relaxed);
-  const MonoSynthProgram& p = programs[program];
-  const ApplyingProgram outer = applyingProgram;
-  applyingProgram = {this, program};
-  for (int32_t i = 0; i < kNumParams; ++i) setParameterAutomated(i, p.value(i));
-  applyingProgram = outer;
+  if (!programs.select(program, [this](int32_t i, float v) { setParameterAutomated(i, v); }))
+    return;
   // Selects the voice that index 17 has just set once more.
   handover->slots.set(kVoice, liveValues[kVoice].load(std::memory_order_relaxed));
-}
-
-void MonoSynthPlugin::setProgramName(char* name) {
-  if (!programs || name == nullptr) return;
-  programs[getProgram()].setName(name);
-}
-
-void MonoSynthPlugin::getProgramName(char* name) {
-  if (name == nullptr) return;
-  if (!programs) {
-    *name = 0;
-    return;
-  }
-  const int32_t p = getProgram();
-  const char* stored = programs[p].getName();
-  if (std::strcmp(stored, "Init") == 0) {
-    char numbered[MonoSynthProgram::kNameSize + 16];
-    std::snprintf(numbered, sizeof numbered, "%s %d", stored, static_cast<int>(p + 1));
-    vst2::copyText(name, numbered, kVstProgNameCapacity);
-  } else {
-    vst2::copyText(name, stored, kVstProgNameCapacity);
-  }
-}
-
-bool MonoSynthPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
-  if (!programs || text == nullptr || index < 0 || index >= kNumPrograms) return false;
-  vst2::copyText(text, programs[index].getName(), kVstProgNameCapacity);
-  return true;
 }
 
 void MonoSynthPlugin::getParameterLabel(int32_t index, char* label) {
@@ -349,44 +292,4 @@ void MonoSynthPlugin::handleMidi(const vst2::MidiMessage& message) {
 void MonoSynthPlugin::showKey(int note, bool down) {
   if (note >= kKeyDisplayLowNote && note <= kKeyDisplayHighNote)
     setParameterAutomated(kKeyDisplayFirst + (note - kKeyDisplayLowNote), down ? 1.0f : 0.0f);
-}
-
-bool MonoSynthPlugin::getOutputProperties(int32_t index, VstPinProperties* properties) {
-  if (properties == nullptr || (index != 0 && index != 1)) return false;
-  char number[kParamTextSize] = {};
-  long2string(index + 1, number, static_cast<int32_t>(sizeof number));
-  std::snprintf(properties->label, sizeof properties->label, "Vudu %s", number);
-  properties->flags = kVstPinIsActive | kVstPinIsStereo;
-  return true;
-}
-
-bool MonoSynthPlugin::getEffectName(char* name) {
-  if (name == nullptr) return false;
-  std::snprintf(name, kVstEffectNameCapacity, "Quenlace %s %s", "KestrinVst", "2.04");
-  return true;
-}
-
-bool MonoSynthPlugin::getProductString(char* text) {
-  return getEffectName(text);
-}
-
-bool MonoSynthPlugin::getVendorString(char* text) {
-  if (text == nullptr) return false;
-  vst2::copyText(text, "Quenlace", kVstVendorStrCapacity);
-  return true;
-}
-
-int32_t MonoSynthPlugin::getVendorVersion() {
-  return 1;
-}
-
-int32_t MonoSynthPlugin::canDo(char* text) {
-  if (text == nullptr) return 0;
-  if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
-    return 1;
-  return 0;
-}
-
-int32_t MonoSynthPlugin::hasMidiProgramsChanged(int32_t /*channel*/) {
-  return 0;
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "AudioEffectX.h"
+#include "Instrument.h"
 #include "MonoSynthProgram.h"
 #include "ParameterTable.h"
 
@@ -26,7 +27,7 @@ namespace vst2 {
 struct MidiMessage;
 }
 
-class MonoSynthPlugin : public AudioEffectX {
+class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = MonoSynthProgram::kNumValues;
@@ -76,23 +77,11 @@ class MonoSynthPlugin : public AudioEffectX {
   // Stores the value at once and posts the engine call to the audio thread;
   // 500 and 501 post an on-screen key's note.
   void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
-  // Program changes come from the host and from MIDI on the audio thread.
-  int32_t getProgram() override;
+  // Program changes come from the host and from MIDI on the audio thread;
+  // after the program's values the voice they select is sent once more.
   void setProgram(int32_t program) override;
-  // Fixed answers.
-  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  int32_t getVendorVersion() override;
-  int32_t canDo(char* text) override;
-  int32_t hasMidiProgramsChanged(int32_t channel) override;
 
   // ---- User-interface thread ------------------------------------------------
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
   // Texts from the parameter table and the live values.
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
@@ -131,16 +120,11 @@ class MonoSynthPlugin : public AudioEffectX {
   void showKey(int note, bool down);
   void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
 
-  // Live values: the value last set for each parameter.
-  std::atomic<float> liveValues[kNumParams];
-  std::unique_ptr<MonoSynthProgram[]> programs;
   std::unique_ptr<KestrinXtproc> engine;
   // Voice selection: bank flag 0 or 1, button index 0 to 14.
   std::atomic<std::uint8_t> bankFlag{0};
   std::atomic<std::uint8_t> buttonIndex{0};
 
-  // Current program, 0 to 127 (program changes arrive on both threads).
-  std::atomic<int32_t> currentProgram{0};
   std::unique_ptr<Handover> handover;
 
   static const vst2::Controller<MonoSynthPlugin> kControllerRows[];

@@ -1,21 +1,20 @@
 #pragma once
 
 // The class the host talks to: the solo synthesizer plug-in with its
-// identity, and every parameter change forwarded to the editor when one is
-// attached.
+// identity and its editor (MonoSynthEditor), which follows every parameter
+// change.
 
 #include "MonoSynthPlugin.h"
+#include "PluginWithEditor.h"
 
-class MonoSynthPluginGui : public MonoSynthPlugin {
+class MonoSynthEditor;
+
+class MonoSynthPluginGui : public vst2::PluginWithEditor<MonoSynthPlugin, MonoSynthEditor> {
  public:
   static constexpr int32_t kVendorVersion = 106;
 
   explicit MonoSynthPluginGui(audioMasterCallback audioMaster);
   ~MonoSynthPluginGui() override;
 
-  // ---- Any thread -----------------------------------------------------------
-  // On the audio thread too (MIDI controllers and program changes): the
-  // editor's setParameter only stores the value and asks for a redraw.
-  void setParameter(int32_t index, float value) override;
   int32_t getVendorVersion() override;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "BitmapSet.h"
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "OrganEditorLayout.h"
@@ -47,10 +48,6 @@ CRect knobRect(const KnobPlace& k) {
 bool hasExpectedSize(const CBitmap* b) {
   const BitmapSize s = bitmapSize(b->getResourceId());
   return b->getWidth() == s.width && b->getHeight() == s.height && s.width > 0;
-}
-
-bool usable(const CBitmap* b) {
-  return b != nullptr && b->isLoaded() && hasExpectedSize(b);
 }
 
 bool isKeyTag(int32_t t) {
@@ -112,39 +109,28 @@ bool OrganEditor::open(void* ptr) {
 
   // Bitmaps 129 to 173 in ascending order; the controls keep their own
   // references.
-  CBitmap* bitmaps[kNumBitmaps] = {};
-  auto releaseBitmaps = [&] {
-    for (CBitmap*& b : bitmaps)
-      if (b) {
-        b->forget();
-        b = nullptr;
-      }
-  };
-  bool ok = usable(background);
+  int32_t ids[kNumBitmaps];
+  for (int32_t i = 0; i < kNumBitmaps; ++i) ids[i] = kFirstBitmap + 1 + i;
+  BitmapSet bitmaps(hasExpectedSize);
+  bool ok = false;
   try {
-    for (int32_t i = 0; i < kNumBitmaps && ok; ++i) {
-      bitmaps[i] = new CBitmap(kFirstBitmap + 1 + i);
-      ok = usable(bitmaps[i]);
-    }
+    ok = bitmaps.usable(background) && bitmaps.load(ids, kNumBitmaps);
   } catch (const std::bad_alloc&) {
     ok = false;
   }
   if (!ok) {
-    releaseBitmaps();
+    bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  auto bitmap = [&](int32_t id) { return bitmaps[id - kFirstBitmap - 1]; };
 
   try {
-    frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-    if (ptr != nullptr && !frame->hasWindow()) {
+    if (!openFrame(ptr, background)) {
       // The host's window cannot be reached (no display): nothing to show.
-      releaseBitmaps();
+      bitmaps.release();
       close();
       return false;
     }
-    frame->setBackground(background);
 
     const CPoint origin(0, 0);
     auto value = [&](int32_t index) { return plugin->getParameter(index); };
@@ -152,41 +138,41 @@ bool OrganEditor::open(void* ptr) {
     for (int32_t r = 0; r < 3; ++r) {
       const RockerPlace& p = kRockers[r];
       rockers[r] = new CMovieButton(CRect(p.left, kRockerTop, p.left + kRockerWidth, kRockerBottom),
-                                    this, p.tag, kRockerFrame, bitmap(p.bitmap), origin);
+                                    this, p.tag, kRockerFrame, bitmaps.get(p.bitmap), origin);
       rockers[r]->setValue(isOn(value(p.tag)) ? 1.0f : 0.0f);
       frame->addView(rockers[r]);
     }
     for (int32_t k = 0; k < 3; ++k) {
       const KnobPlace& p = kDriveKnobs[k];
-      driveKnobs[k] = new CKnob(knobRect(p), this, p.tag, background, bitmap(kKnobHandle),
+      driveKnobs[k] = new CKnob(knobRect(p), this, p.tag, background, bitmaps.get(kKnobHandle),
                                 CPoint(p.left, p.top));
       driveKnobs[k]->setValue(value(p.tag));
       frame->addView(driveKnobs[k]);
     }
     motorSwitch = new CMovieButton(rectOf(kMotorSwitchBox), this, 35, kMotorSwitchFrame,
-                                   bitmap(kMotorSwitch), origin);
+                                   bitmaps.get(kMotorSwitch), origin);
     motorSwitch->setValue(isOn(value(35)) ? 1.0f : 0.0f);
     frame->addView(motorSwitch);
-    motorLamp = new CMovieBitmap(rectOf(kMotorLampBox), this, 36, 2, kLampFrame, bitmap(kMotorLamp),
-                                 origin);
+    motorLamp = new CMovieBitmap(rectOf(kMotorLampBox), this, 36, 2, kLampFrame,
+                                 bitmaps.get(kMotorLamp), origin);
     // The lamp shows whether the motor runs.
     motorLamp->setValue(isOn(value(35)) ? 1.0f : 0.0f);
     motorLamp->setMouseEnabled(false);
     frame->addView(motorLamp);
-    volumeKnob = new CKnob(knobRect(kVolumeKnob), this, 0, background, bitmap(kKnobHandle),
+    volumeKnob = new CKnob(knobRect(kVolumeKnob), this, 0, background, bitmaps.get(kKnobHandle),
                            CPoint(kVolumeKnob.left, kVolumeKnob.top));
     volumeKnob->setValue(value(0));
     frame->addView(volumeKnob);
     expressionPedal =
         new CVerticalSwitch(rectOf(kExpressionBox), this, 1, kPedalFrames, kPedalFrame,
-                            kPedalFrames, bitmap(kExpressionPedal), origin);
+                            kPedalFrames, bitmaps.get(kExpressionPedal), origin);
     expressionPedal->setValue(1.0f - value(1));
     frame->addView(expressionPedal);
 
     for (int32_t t = 0; t < kNumTabs; ++t) {
       const TabPlace& p = kTabs[t];
       tabs[t] = new CMovieButton(CRect(p.left, kTabTop, p.left + kTabWidth, kTabBottom), this,
-                                 p.tag, kTabFrame, bitmap(p.bitmap), origin);
+                                 p.tag, kTabFrame, bitmaps.get(p.bitmap), origin);
       // Preset tabs start out; the program applied below presses one.
       tabs[t]->setValue(p.tag >= kLowerPresetTag ? 1.0f : (isOn(value(p.tag)) ? 0.0f : 1.0f));
       frame->addView(tabs[t]);
@@ -195,7 +181,7 @@ bool OrganEditor::open(void* ptr) {
       const DrawbarPlace& p = kDrawbars[d];
       drawbars[d] = new CVerticalSwitch(
           CRect(p.left, kDrawbarTop, p.left + kDrawbarWidth, kDrawbarBottom), this, p.tag,
-          kDrawbarFrames, kDrawbarFrame, kDrawbarFrames, bitmap(p.bitmap), origin);
+          kDrawbarFrames, kDrawbarFrame, kDrawbarFrames, bitmaps.get(p.bitmap), origin);
       drawbars[d]->setValue(value(p.tag));
       frame->addView(drawbars[d]);
     }
@@ -207,7 +193,7 @@ bool OrganEditor::open(void* ptr) {
         const bool sharp = manualKeyIsSharp(i) && i != kManualKeys - 1;
         keys[i] = new CKickButton(rectOf(manualKeyBox(o, i)), this, firstTag + i,
                                   sharp ? kBlackKeyFrame : kWhiteKeyFrame,
-                                  bitmap(manualKeyBitmap(i)), origin);
+                                  bitmaps.get(manualKeyBitmap(i)), origin);
         keys[i]->setValue(0.0f);
       }
       for (int32_t g = 0; g * 12 < kManualKeys - 1; ++g) {
@@ -224,7 +210,7 @@ bool OrganEditor::open(void* ptr) {
       const bool sharp = pedalKeyIsSharp(i);
       pedalKeys[i] = new CKickButton(rectOf(pedalKeyBox(i)), this, kPedalKeyTag + i,
                                      sharp ? kPedalSharpFrame : kPedalNaturalFrame,
-                                     bitmap(sharp ? kPedalSharp : kPedalNatural), origin);
+                                     bitmaps.get(sharp ? kPedalSharp : kPedalNatural), origin);
       pedalKeys[i]->setValue(0.0f);
       frame->addView(pedalKeys[i]);
     }
@@ -233,8 +219,9 @@ bool OrganEditor::open(void* ptr) {
                                             kMidiPageButtonTag};
     constexpr int32_t kPageButtonBitmaps[3] = {kMiscPageButton, kRotaryPageButton, kMidiPageButton};
     for (int32_t b = 0; b < 3; ++b) {
-      pageButtons[b] = new CMovieButton(rectOf(kPageButtons[b]), this, kPageButtonTags[b],
-                                        kPageButtonFrame, bitmap(kPageButtonBitmaps[b]), origin);
+      pageButtons[b] =
+          new CMovieButton(rectOf(kPageButtons[b]), this, kPageButtonTags[b], kPageButtonFrame,
+                           bitmaps.get(kPageButtonBitmaps[b]), origin);
       pageButtons[b]->setValue(b == 0 ? 1.0f : 0.0f);
       frame->addView(pageButtons[b]);
     }
@@ -245,20 +232,21 @@ bool OrganEditor::open(void* ptr) {
     constexpr int32_t kPanelBitmaps[3] = {kMiscPanel, kMidiPanel, kRotaryPanel};
     for (int32_t page : {0, 2, 1}) {
       panels[page] = new CKickButton(rectOf(kPanelBox), this, kPanelTags[page], kPanelBox.height(),
-                                     bitmap(kPanelBitmaps[page]), origin);
+                                     bitmaps.get(kPanelBitmaps[page]), origin);
       panels[page]->setMouseEnabled(false);
     }
     const CPoint panelOrigin(kPanelBox.left, kPanelBox.top);
     for (int32_t k = 0; k < 5; ++k) {
       const KnobPlace& p = kMiscKnobs[k];
-      miscKnobs[k] = new CKnob(knobRect(p), this, p.tag, bitmap(kMiscPanel), bitmap(kKnobHandle),
-                               CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
+      miscKnobs[k] =
+          new CKnob(knobRect(p), this, p.tag, bitmaps.get(kMiscPanel), bitmaps.get(kKnobHandle),
+                    CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
       miscKnobs[k]->setValue(value(p.tag));
     }
     for (int32_t k = 0; k < 8; ++k) {
       const KnobPlace& p = kRotaryKnobs[k];
       rotaryKnobs[k] =
-          new CKnob(knobRect(p), this, p.tag, bitmap(kRotaryPanel), bitmap(kKnobHandle),
+          new CKnob(knobRect(p), this, p.tag, bitmaps.get(kRotaryPanel), bitmaps.get(kKnobHandle),
                     CPoint(p.left - panelOrigin.h, p.top - panelOrigin.v));
       rotaryKnobs[k]->setValue(value(p.tag));
     }
@@ -312,12 +300,12 @@ bool OrganEditor::open(void* ptr) {
     addPageViews(0);
   } catch (const std::bad_alloc&) {
     // Out of memory: no editor, but the plug-in plays on.
-    releaseBitmaps();
+    bitmaps.release();
     close();
     return false;
   }
 
-  releaseBitmaps();
+  bitmaps.release();
   opened.store(true, std::memory_order_release);
   // Every control, the preset tabs too, takes the current program's values
   // through setParameter.

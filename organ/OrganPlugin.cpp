@@ -6,24 +6,23 @@
 #include <cstring>
 #include <new>
 
-#include "EventQueue.h"
 #include "MidiEvents.h"
 #include "OrganFactoryPresets.h"
 #include "OrganParameters.h"
-#include "ParameterSlots.h"
+#include "PluginHandover.h"
 
 namespace {
+
+constexpr vst2::InstrumentInfo kInfo{.uniqueId = OrganPlugin::kUniqueId,
+                                     .effectName = "Dravik 1.04",
+                                     .productString = "Quenlace Dravik 1.04",
+                                     .vendor = "Quenlace",
+                                     .vendorVersion = 107,
+                                     .outputLabel = "Vudu"};
 
 constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
 constexpr float kOneOver127 = 1.0f / 127.0f;
 constexpr uint8_t kKeyVelocity = 100;
-
-// The program whose values setProgram is applying on this thread.
-struct ApplyingProgram {
-  const OrganPlugin* owner = nullptr;
-  int32_t program = 0;
-};
-thread_local ApplyingProgram applyingProgram;
 
 bool isKeyLimit(int32_t index) {
   return index >= OrganPlugin::kUpperLowLimit && index <= OrganPlugin::kPedalHighLimit;
@@ -36,44 +35,33 @@ uint8_t channelOf(float v) {
 
 }  // namespace
 
-// The hand-over from the user-interface and automation threads to the audio
-// thread: one change slot per parameter plus one for the sample rate, and a
-// queue for the on-screen keys' notes.
-class OrganPlugin::Handover {
- public:
-  static constexpr int32_t kSampleRateSlot = kNumParams;
-  static constexpr std::size_t kKeyQueueSize = 256;
-
-  struct KeyEvent {
-    bool on;
-    uint8_t channel;
-    uint8_t note;
-  };
-
-  rt::ParameterSlots slots{kNumParams + 1};
-  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+namespace {
+// An on-screen key pressed or let go.
+struct KeyEvent {
+  bool on;
+  uint8_t channel;
+  uint8_t note;
 };
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread.
+class OrganPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
 
 OrganPlugin::OrganPlugin(audioMasterCallback audioMaster)
-    : SynthBase(audioMaster, kNumPrograms, kNumParams) {
-  for (auto& v : parameterValues) v.store(0.0f, std::memory_order_relaxed);
+    : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
   addParts(3, manuals, sizeof(OrganManual));
   addVoices(kNumVoices, voices, sizeof(OrganVoice));
   try {
     handover = std::make_unique<Handover>();
-    programs = std::make_unique<OrganProgram[]>(kNumPrograms);
+    programs.create();
   } catch (const std::bad_alloc&) {
     setConstructionFailed();
     return;
   }
   fillFactoryPresets();
   setProgram(0);
-  setNumInputs(0);
-  setNumOutputs(2);
-  hasVu(true);
-  canProcessReplacing(true);
-  isSynth(true);
-  setUniqueID(kUniqueId);
+  setUpInstrument();
   controlChannel = 0;
   learnTarget.store(0, std::memory_order_relaxed);
 }
@@ -98,16 +86,13 @@ void OrganPlugin::fillFactoryPresets() {
 // Parameters
 
 void OrganPlugin::setParameter(int32_t index, float value) {
-  if (!programs) return;
+  if (!programs.exists()) return;
   // Values that are not numbers change nothing; the others count from 0 to 1.
   if (!std::isfinite(value)) return;
   if (index >= 0 && index < kNumParams) {
     const float v = std::clamp(value, 0.0f, 1.0f);
-    const int32_t p = applyingProgram.owner == this
-                          ? applyingProgram.program
-                          : currentProgram.load(std::memory_order_relaxed);
-    programs[p].setValue(index, v);
-    parameterValues[index].store(v, std::memory_order_relaxed);
+    programs[programs.target()].setValue(index, v);
+    liveValues[index].store(v, std::memory_order_relaxed);
     if (isKeyLimit(index)) learnTarget.store(0, std::memory_order_relaxed);
     handover->slots.set(index, v);
     return;
@@ -132,17 +117,12 @@ void OrganPlugin::playKey(int32_t index, float value) {
       setParameterAutomated(target, static_cast<float>(note) * kOneOver127);
       return;
     }
-    const uint8_t channel = channelOf(
-        parameterValues[kUpperMidiChannel + range.manual].load(std::memory_order_relaxed));
+    const uint8_t channel =
+        channelOf(liveValues[kUpperMidiChannel + range.manual].load(std::memory_order_relaxed));
     handover->keys.push(Handover::KeyEvent{value != 0.0f, channel, note});
     return;
   }
   // Any other index is not a parameter of this instrument.
-}
-
-float OrganPlugin::getParameter(int32_t index) {
-  if (index < 0 || index >= kNumParams) return 0.0f;
-  return parameterValues[index].load(std::memory_order_relaxed);
 }
 
 void OrganPlugin::getParameterLabel(int32_t index, char* label) {
@@ -182,51 +162,6 @@ void OrganPlugin::applyPendingChanges() {
 }
 
 // ---------------------------------------------------------------------------
-// Programs
-
-int32_t OrganPlugin::getProgram() {
-  return currentProgram.load(std::memory_order_relaxed);
-}
-
-void OrganPlugin::setProgram(int32_t program) {
-  if (!programs || program < 0 || program >= kNumPrograms) return;
-  currentProgram.store(program, std::memory_order_relaxed);
-  const OrganProgram& p = programs[program];
-  const ApplyingProgram outer = applyingProgram;
-  applyingProgram = {this, program};
-  for (int32_t i = 0; i < kNumParams; ++i) setParameterAutomated(i, p.value(i));
-  applyingProgram = outer;
-}
-
-void OrganPlugin::setProgramName(char* name) {
-  if (!programs || name == nullptr) return;
-  programs[getProgram()].setName(name);
-}
-
-void OrganPlugin::getProgramName(char* name) {
-  if (name == nullptr) return;
-  if (!programs) {
-    *name = 0;
-    return;
-  }
-  const int32_t p = getProgram();
-  const char* stored = programs[p].getName();
-  if (std::strcmp(stored, "Init") == 0) {
-    char numbered[OrganProgram::kNameSize + 16];
-    std::snprintf(numbered, sizeof numbered, "%s %d", stored, static_cast<int>(p + 1));
-    vst2::copyText(name, numbered, kVstProgNameCapacity);
-  } else {
-    vst2::copyText(name, stored, kVstProgNameCapacity);
-  }
-}
-
-bool OrganPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
-  if (!programs || text == nullptr || index < 0 || index >= kNumPrograms) return false;
-  vst2::copyText(text, programs[index].getName(), kVstProgNameCapacity);
-  return true;
-}
-
-// ---------------------------------------------------------------------------
 // Host changes, MIDI and render
 
 void OrganPlugin::setSampleRate(float rate) {
@@ -242,7 +177,7 @@ void OrganPlugin::resume() {
 
 int32_t OrganPlugin::processEvents(VstEvents* events) {
   if (events == nullptr) return 0;
-  if (!programs) return 1;
+  if (!programs.exists()) return 1;
   applyPendingChanges();
   const vst2::MidiMessages messages(events);
   for (const vst2::MidiMessage& m : messages) {
@@ -268,7 +203,7 @@ int32_t OrganPlugin::processEvents(VstEvents* events) {
 }
 
 void OrganPlugin::render(float** outputs, int32_t frames, bool replacing) {
-  if (!programs) return;
+  if (!programs.exists()) return;
   applyPendingChanges();
   SynthBase::render(outputs, frames, replacing);
 }
@@ -300,49 +235,4 @@ void OrganPlugin::processOutput(float* mixLeft, float* mixRight, float* outLeft,
     outLeft[i] += mixLeft[i];
     outRight[i] += mixRight[i];
   }
-}
-
-// ---------------------------------------------------------------------------
-// Host strings
-
-bool OrganPlugin::getOutputProperties(int32_t index, VstPinProperties* properties) {
-  if (properties == nullptr || (index != 0 && index != 1)) return false;
-  char number[kParamTextSize] = {};
-  long2string(index + 1, number, static_cast<int32_t>(sizeof number));
-  std::snprintf(properties->label, sizeof properties->label, "Vudu %s", number);
-  properties->flags = kVstPinIsActive | kVstPinIsStereo;
-  return true;
-}
-
-bool OrganPlugin::getEffectName(char* name) {
-  if (name == nullptr) return false;
-  std::snprintf(name, kVstEffectNameCapacity, "Dravik %s", "1.04");
-  return true;
-}
-
-bool OrganPlugin::getProductString(char* text) {
-  if (text == nullptr) return false;
-  std::snprintf(text, kVstProductStrCapacity, "Quenlace Dravik %s", "1.04");
-  return true;
-}
-
-bool OrganPlugin::getVendorString(char* text) {
-  if (text == nullptr) return false;
-  vst2::copyText(text, "Quenlace", kVstVendorStrCapacity);
-  return true;
-}
-
-int32_t OrganPlugin::getVendorVersion() {
-  return 107;
-}
-
-int32_t OrganPlugin::canDo(char* text) {
-  if (text == nullptr) return 0;
-  if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
-    return 1;
-  return 0;
-}
-
-int32_t OrganPlugin::hasMidiProgramsChanged(int32_t /*channel*/) {
-  return 0;
 }

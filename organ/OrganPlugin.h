@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Instrument.h"
 #include "OrganEffects.h"
 #include "OrganManual.h"
 #include "OrganMotor.h"
@@ -27,7 +28,7 @@
 #include "OrganVoice.h"
 #include "SynthBase.h"
 
-class OrganPlugin : public SynthBase {
+class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = OrganProgram::kNumValues;
@@ -59,11 +60,6 @@ class OrganPlugin : public SynthBase {
   ~OrganPlugin() override;
 
   void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
-  int32_t getProgram() override;
-  void setProgram(int32_t program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
   void getParameterName(int32_t index, char* text) override;
@@ -72,14 +68,6 @@ class OrganPlugin : public SynthBase {
   int32_t processEvents(VstEvents* events) override;
   void process(float** inputs, float** outputs, int32_t sampleFrames) override;
   void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  int32_t getVendorVersion() override;
-  int32_t canDo(char* text) override;
-  int32_t hasMidiProgramsChanged(int32_t channel) override;
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
@@ -104,14 +92,10 @@ class OrganPlugin : public SynthBase {
 
   OrganVoice voices[kNumVoices];
   OrganManual manuals[3];
-  // Live values: the value last set for each parameter.
-  std::atomic<float> parameterValues[kNumParams];
   // The MIDI channel of the controller map (audio thread).
   uint8_t controlChannel = 0;
   // 0, or the key-limit parameter (46 to 51) that the next key sets.
   std::atomic<int32_t> learnTarget{0};
-  std::unique_ptr<OrganProgram[]> programs;
-  std::atomic<int32_t> currentProgram{0};
   OrganMotor motor;
   OrganEffects effects;
   std::unique_ptr<Handover> handover;

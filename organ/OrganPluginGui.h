@@ -1,15 +1,16 @@
 #pragma once
 
 #include "OrganPlugin.h"
+#include "PluginWithEditor.h"
 
-// The organ as the host loads it: the plug-in with its editor (OrganEditor).
-// Every parameter change, pseudo-parameters included, reaches the editor
-// after the plug-in, so that its controls follow.
-class OrganPluginGui final : public OrganPlugin {
+class OrganEditor;
+
+// The organ as the host loads it: the plug-in with its editor (OrganEditor),
+// which follows every parameter change.
+class OrganPluginGui final : public vst2::PluginWithEditor<OrganPlugin, OrganEditor> {
  public:
   explicit OrganPluginGui(audioMasterCallback audioMaster);
   ~OrganPluginGui() override;
 
-  void setParameter(int32_t index, float value) override;
   int32_t getVendorVersion() override;
 };

@@ -1,5 +1,6 @@
 #include "PianoEditor.h"
 
+#include "BitmapSet.h"
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "Controls.h"
@@ -16,13 +17,7 @@ CRect rectOf(const Box& b) {
 
 // The size the library's resource must have; false when it is not ours.
 bool hasExpectedSize(const CBitmap* b) {
-  for (const BitmapSize& s : kBitmapSizes)
-    if (s.id == b->getResourceId()) return b->getWidth() == s.width && b->getHeight() == s.height;
-  return false;
-}
-
-bool usable(const CBitmap* b) {
-  return b != nullptr && b->isLoaded() && hasExpectedSize(b);
+  return hasListedSize(kBitmapSizes, b);
 }
 
 // The effect switches show 1 - the parameter: lit while the effect is on.
@@ -78,38 +73,19 @@ bool PianoEditor::open(void* ptr) {
   if (frame != nullptr) close();
   AEffGUIEditor::open(ptr);
 
-  CBitmap* bitmaps[kNumLoaded] = {};
-  bool ok = usable(background);
-  for (int i = 0; i < kNumLoaded && ok; ++i) {
-    bitmaps[i] = new CBitmap(kLoadOrder[i]);
-    ok = usable(bitmaps[i]);
-  }
-  auto releaseBitmaps = [&] {
-    for (CBitmap*& b : bitmaps)
-      if (b) {
-        b->forget();
-        b = nullptr;
-      }
-  };
-  if (!ok) {
-    releaseBitmaps();
+  BitmapSet bitmaps(hasExpectedSize);
+  if (!bitmaps.usable(background) || !bitmaps.load(kLoadOrder, kNumLoaded)) {
+    bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  auto bitmap = [&](int32_t id) {
-    for (int i = 0; i < kNumLoaded; ++i)
-      if (kLoadOrder[i] == id) return bitmaps[i];
-    return static_cast<CBitmap*>(nullptr);
-  };
 
-  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
-  if (ptr != nullptr && !frame->hasWindow()) {
+  if (!openFrame(ptr, background)) {
     // The host's window cannot be reached (no display): nothing to show.
-    releaseBitmaps();
+    bitmaps.release();
     AEffGUIEditor::close();
     return false;
   }
-  frame->setBackground(background);
 
   auto value = [&](int32_t index) { return plugin->getParameter(index); };
   const CPoint origin(0, 0);
@@ -117,19 +93,19 @@ bool PianoEditor::open(void* ptr) {
   // Page 0, added as built: the sliders and the voicing switches.
   bassSlider =
       new CVerticalSlider(rectOf(kBassSliderBox), this, piano::kBass, kSliderMinPos, kSliderMaxPos,
-                          bitmap(kBassHandle), bitmap(kBassSliderBack), origin, kBottom);
+                          bitmaps.get(kBassHandle), bitmaps.get(kBassSliderBack), origin, kBottom);
   bassSlider->setOffsetHandle(origin);
   bassSlider->setValue(value(piano::kBass));
   frame->addView(bassSlider);
   volSlider =
       new CVerticalSlider(rectOf(kVolSliderBox), this, piano::kVolume, kSliderMinPos, kSliderMaxPos,
-                          bitmap(kVolHandle), bitmap(kVolSliderBack), origin, kBottom);
+                          bitmaps.get(kVolHandle), bitmaps.get(kVolSliderBack), origin, kBottom);
   volSlider->setOffsetHandle(origin);
   volSlider->setValue(value(piano::kVolume));
   frame->addView(volSlider);
   for (int32_t k = 0; k < kNumVoicingSwitches; ++k) {
     voicingSwitches[k] = new CMovieButton(rectOf(voicingSwitchBox(k)), this, k, kVoicingFrameHeight,
-                                          bitmap(kVoicingSwitch + k), origin);
+                                          bitmaps.get(kVoicingSwitch + k), origin);
     voicingSwitches[k]->setValue(value(k));
     frame->addView(voicingSwitches[k]);
   }
@@ -137,7 +113,7 @@ bool PianoEditor::open(void* ptr) {
   // The keys, built in tag order and added naturals first, group by group.
   for (int32_t k = 0; k < kNumKeys; ++k)
     keys[k] = new CKickButton(rectOf(keyBox(k)), this, kFirstKeyTag + k, keyFrameHeight(k),
-                              bitmap(keyBitmap(k)), origin);
+                              bitmaps.get(keyBitmap(k)), origin);
   for (int32_t i = 0; i < kNumKeys; ++i) {
     CKickButton* key = keys[keyAddOrder(i)];
     key->setValue(0.0f);
@@ -145,7 +121,7 @@ bool PianoEditor::open(void* ptr) {
   }
 
   auto effectSwitch = [&](const Box& box, int32_t tag, int32_t id) {
-    auto* s = new CMovieButton(rectOf(box), this, tag, kSmallFrameHeight, bitmap(id), origin);
+    auto* s = new CMovieButton(rectOf(box), this, tag, kSmallFrameHeight, bitmaps.get(id), origin);
     s->setValue(1.0f - value(tag));
     frame->addView(s);
     return s;
@@ -154,21 +130,21 @@ bool PianoEditor::open(void* ptr) {
   phaserSwitch = effectSwitch(kPhaserSwitchBox, piano::kPhaser, kPhaserSwitch);
   chorusSwitch = effectSwitch(kChorusSwitchBox, piano::kChorus, kChorusSwitch);
   toPage1 = new CKickButton(rectOf(kPageButtonBox), this, kToPage1Tag, kSmallFrameHeight,
-                            bitmap(kToPage1Button), origin);
+                            bitmaps.get(kToPage1Button), origin);
   toPage1->setValue(0.0f);
   frame->addView(toPage1);
 
   // Page 1, kept off the frame until it is shown.
   toPage0 = new CKickButton(rectOf(kPageButtonBox), this, kToPage0Tag, kSmallFrameHeight,
-                            bitmap(kToPage0Button), origin);
+                            bitmaps.get(kToPage0Button), origin);
   toPage0->setValue(0.0f);
   page1Background =
       new CKickButton(CRect(0, 0, kEditorWidth, kEditorHeight), this, kPage1BackgroundTag,
-                      kEditorHeight, bitmap(kPage1Background), origin);
+                      kEditorHeight, bitmaps.get(kPage1Background), origin);
   page1Background->setMouseEnabled(false);
   for (const KnobPlace& place : kKnobs) {
     auto* knob = new CAnimKnob(rectOf(knobBox(place)), this, place.tag, kKnobFrames, kKnobSize,
-                               bitmap(kKnob), origin);
+                               bitmaps.get(kKnob), origin);
     knob->setValue(value(place.tag));
     switch (place.tag) {
       case piano::kPhaserSpeed:
@@ -185,7 +161,7 @@ bool PianoEditor::open(void* ptr) {
     }
   }
 
-  releaseBitmaps();
+  bitmaps.release();
   opened.store(true, std::memory_order_release);
   // Every control takes the current program's value through setParameter.
   plugin->setProgram(plugin->getProgram());

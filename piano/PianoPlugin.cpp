@@ -4,61 +4,45 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EventQueue.h"
-#include "ParameterSlots.h"
+#include "PluginHandover.h"
 
 using namespace piano;
 
 namespace {
 
-// Parameter texts reach the host with at most 8 characters.
-constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
-constexpr const char* kVersionText = "1.00";
-
-// The program whose values setProgram is applying on this thread.
-struct ApplyingProgram {
-  const PianoPlugin* owner = nullptr;
-  int32_t program = 0;
-};
-thread_local ApplyingProgram applyingProgram;
+constexpr vst2::InstrumentInfo kInfo{.uniqueId = PianoPlugin::kUniqueId,
+                                     .effectName = "Pellory 1.00",
+                                     .productString = "Quenlace Pellory 1.00",
+                                     .vendor = "Quenlace",
+                                     .vendorVersion = PianoPlugin::kVendorVersion,
+                                     .outputLabel = "Vudu"};
 
 }  // namespace
 
-// The hand-over from the user-interface and automation threads to the audio
-// thread: one change slot per parameter plus one for the sample rate, and a
-// queue for the on-screen keys' notes.
-class PianoPlugin::Handover {
- public:
-  static constexpr int32_t kSampleRateSlot = kNumParams;
-  static constexpr std::size_t kKeyQueueSize = 256;
-
-  struct KeyEvent {
-    bool on;
-    uint8_t note;
-  };
-
-  rt::ParameterSlots slots{kNumParams + 1};
-  rt::EventQueue<KeyEvent> keys{kKeyQueueSize};
+namespace {
+// An on-screen key pressed or let go.
+struct KeyEvent {
+  bool on;
+  uint8_t note;
 };
+}  // namespace
+
+// The hand-over from the user-interface and automation threads to the audio
+// thread.
+class PianoPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
 
 PianoPlugin::PianoPlugin(audioMasterCallback audioMaster)
-    : SynthBase(audioMaster, kNumPrograms, kNumParams) {
-  for (auto& v : liveValues) v.store(0.0f, std::memory_order_relaxed);
+    : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
   handover = std::make_unique<Handover>();
   effects = std::make_unique<PianoEffects>();
   addParts(1, &part, static_cast<int>(sizeof(PianoPart)));
   addVoices(kNumVoices, &voices[0], static_cast<int>(sizeof(PianoVoice)));
-  programs = std::make_unique<PianoProgram[]>(kNumPrograms);
+  programs.create();
   fillFactoryPresets();
   setProgram(0);
   // No block has been rendered yet: program 0 reaches the sound objects now.
   applyPendingChanges();
-  setNumInputs(0);
-  setNumOutputs(2);
-  hasVu(true);
-  canProcessReplacing(true);
-  isSynth(true);
-  setUniqueID(kUniqueId);
+  setUpInstrument();
 }
 
 PianoPlugin::~PianoPlugin() {
@@ -74,15 +58,12 @@ void PianoPlugin::fillFactoryPresets() {
 // Parameters
 
 void PianoPlugin::setParameter(int32_t index, float value) {
-  if (!programs || !handover) return;
+  if (!programs.exists() || !handover) return;
   if (index >= 0 && index < kNumParams) {
     // While this thread applies a program, the values come from that
     // program and go back into it; a program change on another thread at
     // the same time cannot make them land in a different program.
-    const int32_t p = applyingProgram.owner == this
-                          ? applyingProgram.program
-                          : currentProgram.load(std::memory_order_relaxed);
-    programs[p].setValue(index, value);
+    programs[programs.target()].setValue(index, value);
     liveValues[index].store(value, std::memory_order_relaxed);
     handover->slots.set(index, value);
     return;
@@ -91,11 +72,6 @@ void PianoPlugin::setParameter(int32_t index, float value) {
     const auto note = static_cast<uint8_t>(index - kFirstKey + kFirstKeyNote);
     handover->keys.push(Handover::KeyEvent{value != 0.0f, note});
   }
-}
-
-float PianoPlugin::getParameter(int32_t index) {
-  if (index < 0 || index >= kNumParams) return 0.0f;
-  return liveValues[index].load(std::memory_order_relaxed);
 }
 
 void PianoPlugin::applyParameter(int32_t index, float v) {
@@ -127,51 +103,6 @@ void PianoPlugin::applyPendingChanges() {
     // whose key-up never arrives.
     allNotesOff(0);
   }
-}
-
-// ---------------------------------------------------------------------------
-// Programs
-
-int32_t PianoPlugin::getProgram() {
-  return currentProgram.load(std::memory_order_relaxed);
-}
-
-void PianoPlugin::setProgram(int32_t program) {
-  if (!programs || program < 0 || program >= kNumPrograms) return;
-  currentProgram.store(program, std::memory_order_relaxed);
-  const PianoProgram& p = programs[program];
-  const ApplyingProgram outer = applyingProgram;
-  applyingProgram = {this, program};
-  for (int32_t i = 0; i < kNumParams; ++i) setParameterAutomated(i, p.value(i));
-  applyingProgram = outer;
-}
-
-void PianoPlugin::setProgramName(char* name) {
-  if (!programs || name == nullptr) return;
-  programs[getProgram()].setName(name);
-}
-
-void PianoPlugin::getProgramName(char* name) {
-  if (name == nullptr) return;
-  if (!programs) {
-    *name = 0;
-    return;
-  }
-  const int32_t p = getProgram();
-  const char* stored = programs[p].getName();
-  if (std::strcmp(stored, "Init") == 0) {
-    char numbered[PianoProgram::kNameSize + 16];
-    std::snprintf(numbered, sizeof numbered, "%s %d", stored, static_cast<int>(p + 1));
-    vst2::copyText(name, numbered, kVstProgNameCapacity);
-  } else {
-    vst2::copyText(name, stored, kVstProgNameCapacity);
-  }
-}
-
-bool PianoPlugin::getProgramNameIndexed(int32_t /*category*/, int32_t index, char* text) {
-  if (!programs || text == nullptr || index < 0 || index >= kNumPrograms) return false;
-  vst2::copyText(text, programs[index].getName(), kVstProgNameCapacity);
-  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -259,46 +190,4 @@ void PianoPlugin::updateSpeedFactor(int /*frames*/, float* speedFactor) {
 void PianoPlugin::processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight,
                                 int frames, bool replacing) {
   if (effects) effects->process(mixLeft, mixRight, outLeft, outRight, frames, replacing);
-}
-
-bool PianoPlugin::getOutputProperties(int32_t index, VstPinProperties* properties) {
-  if (properties == nullptr || (index != 0 && index != 1)) return false;
-  char number[kParamTextSize] = {};
-  long2string(index + 1, number, static_cast<int32_t>(sizeof number));
-  std::snprintf(properties->label, sizeof properties->label, "Vudu %s", number);
-  properties->flags = kVstPinIsActive | kVstPinIsStereo;
-  return true;
-}
-
-bool PianoPlugin::getEffectName(char* name) {
-  if (name == nullptr) return false;
-  std::snprintf(name, kVstEffectNameCapacity, "Pellory %s", kVersionText);
-  return true;
-}
-
-bool PianoPlugin::getVendorString(char* text) {
-  if (text == nullptr) return false;
-  vst2::copyText(text, "Quenlace", kVstVendorStrCapacity);
-  return true;
-}
-
-bool PianoPlugin::getProductString(char* text) {
-  if (text == nullptr) return false;
-  std::snprintf(text, kVstProductStrCapacity, "Quenlace Pellory %s", kVersionText);
-  return true;
-}
-
-int32_t PianoPlugin::getVendorVersion() {
-  return kVendorVersion;
-}
-
-int32_t PianoPlugin::canDo(char* text) {
-  if (text == nullptr) return 0;
-  if (std::strcmp(text, "receiveVstEvents") == 0 || std::strcmp(text, "receiveVstMidiEvent") == 0)
-    return 1;
-  return 0;
-}
-
-int32_t PianoPlugin::hasMidiProgramsChanged(int32_t /*channel*/) {
-  return 0;
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Instrument.h"
 #include "MidiEvents.h"
 #include "ParameterTable.h"
 #include "PianoEffects.h"
@@ -29,7 +30,7 @@
 #include "PianoVoice.h"
 #include "SynthBase.h"
 
-class PianoPlugin : public SynthBase {
+class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = piano::kNumParams;
@@ -41,25 +42,12 @@ class PianoPlugin : public SynthBase {
   ~PianoPlugin() override;
 
   void setParameter(int32_t index, float value) override;
-  float getParameter(int32_t index) override;
-  int32_t getProgram() override;
-  void setProgram(int32_t program) override;
-  void setProgramName(char* name) override;
-  void getProgramName(char* name) override;
   void getParameterLabel(int32_t index, char* label) override;
   void getParameterDisplay(int32_t index, char* text) override;
   void getParameterName(int32_t index, char* text) override;
   void setSampleRate(float sampleRate) override;
   void resume() override;
   int32_t processEvents(VstEvents* events) override;
-  bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
-  bool getOutputProperties(int32_t index, VstPinProperties* properties) override;
-  bool getEffectName(char* name) override;
-  bool getVendorString(char* text) override;
-  bool getProductString(char* text) override;
-  int32_t getVendorVersion() override;
-  int32_t canDo(char* text) override;
-  int32_t hasMidiProgramsChanged(int32_t channel) override;
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
@@ -83,11 +71,6 @@ class PianoPlugin : public SynthBase {
 
   PianoVoice voices[kNumVoices];
   PianoPart part;
-  // Live values: the value last set for each parameter.
-  std::atomic<float> liveValues[kNumParams];
-  std::unique_ptr<PianoProgram[]> programs;
   std::unique_ptr<PianoEffects> effects;
-  // Current program, 0 to 127 (program changes arrive on both threads).
-  std::atomic<int32_t> currentProgram{0};
   std::unique_ptr<Handover> handover;
 };

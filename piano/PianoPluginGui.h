@@ -1,17 +1,19 @@
 #pragma once
 
-// The class the host talks to: the piano with its identity, its editor
-// (PianoEditor), and every parameter change forwarded to the editor.
+// The class the host talks to: the piano with its identity and its editor
+// (PianoEditor), which follows every parameter change.
 
 #include "PianoPlugin.h"
+#include "PluginWithEditor.h"
 
-class PianoPluginGui final : public PianoPlugin {
+class PianoEditor;
+
+class PianoPluginGui final : public vst2::PluginWithEditor<PianoPlugin, PianoEditor> {
  public:
   static constexpr int32_t kVendorVersion = 101;
 
   explicit PianoPluginGui(audioMasterCallback audioMaster);
   ~PianoPluginGui() override;
 
-  void setParameter(int32_t index, float value) override;
   int32_t getVendorVersion() override;
 };

@@ -1,19 +1,8 @@
 #include "PianoProgram.h"
 
-#include <cstring>
-
 #include "PianoParameters.h"
 
 PianoProgram::PianoProgram() {
-  std::memset(name, 0, sizeof name);
-  for (int i = 0; i < kNumValues; ++i) values[i] = piano::kParameters.defaultValue(i);
-  setName("Init");
+  for (int i = 0; i < kNumValues; ++i) setValue(i, piano::kParameters.defaultValue(i));
 }
-
-void PianoProgram::setName(const char* text) {
-  std::memset(name, 0, sizeof name);
-  if (text == nullptr) return;
-  std::size_t n = 0;
-  while (n < kNameSize - 1 && text[n] != '\0') ++n;
-  std::memcpy(name, text, n);
-}
+static_assert(PianoProgram::kNumValues == piano::kNumParams, "one value per parameter");

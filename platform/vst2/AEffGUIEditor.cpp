@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CBitmap.h"
 #include "CFrame.h"
 #include "CView.h"
 #include "Controls.h"
@@ -118,4 +119,11 @@ intptr_t AEffGUIEditor::vendorSpecific(int32_t index, intptr_t value, void* ptr,
     default:
       return 0;
   }
+}
+
+bool AEffGUIEditor::openFrame(void* ptr, CBitmap* background) {
+  frame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), ptr, this);
+  if (ptr != nullptr && !frame->hasWindow()) return false;
+  frame->setBackground(background);
+  return true;
 }

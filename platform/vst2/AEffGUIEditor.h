@@ -27,6 +27,7 @@
 #include "AEffEditor.h"
 #include "ParameterSlots.h"
 
+class CBitmap;
 class CFrame;
 
 class AEffGUIEditor : public AEffEditor {
@@ -58,6 +59,11 @@ class AEffGUIEditor : public AEffEditor {
   // True (and the value kept for the next idle) when called on a thread
   // other than the one that opened the editor.
   bool deferredFromOtherThread(int32_t index, float value);
+  // For open(): builds `frame` the size of `background` in the host's window
+  // `ptr` (null: a frame in memory only), with `background` behind the
+  // controls. False when the window cannot be reached (no display): the
+  // frame exists but shows nothing, and the editor should close.
+  bool openFrame(void* ptr, CBitmap* background);
 
   ERect rect{};
   CFrame* frame = nullptr;

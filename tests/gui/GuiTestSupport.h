@@ -4,7 +4,6 @@
 // colours, pixel reads from a frame's image, and a listener that records.
 
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "CView.h"
+#include "FontCacheRelease.h"
 
 namespace qnl::gui::test {
 
@@ -67,12 +67,6 @@ namespace qnl::gui::test {
 
 // Frees the font and surface caches of cairo and fontconfig when the tests
 // end, so that the leak checker sees only what the kit itself left behind.
-class FontCacheRelease : public ::testing::Environment {
- public:
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
+using qnl::test::FontCacheRelease;
 
 }  // namespace qnl::gui::test

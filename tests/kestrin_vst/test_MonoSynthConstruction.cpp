@@ -8,101 +8,20 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
+#include "ConstructionTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "VstInterface.h"
-
-namespace {
-
-std::atomic<bool> armed{false};
-std::atomic<long> remaining{0};  // allocations that still succeed while armed
-std::atomic<long> failures{0};
-
-void* allocate(std::size_t size) {
-  if (armed.load(std::memory_order_relaxed) && remaining.fetch_sub(1) <= 0) {
-    failures.fetch_add(1);
-    throw std::bad_alloc();
-  }
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* allocateNoThrow(std::size_t size) noexcept {
-  try {
-    return allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-std::atomic<int> automationNotices{0};
-
-intptr_t hostCallback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-  if (opcode == audioMasterVersion) return 2400;
-  if (opcode == audioMasterAutomate) automationNotices.fetch_add(1);
-  return 0;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  return allocate(size);
-}
-void* operator new[](std::size_t size) {
-  return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return allocateNoThrow(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return allocateNoThrow(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
+using namespace qnl::test;
 
 TEST(KestrinVstConstruction, EveryFailedAllocationGivesNoPlugin) {
-  void* library = dlopen(KESTRIN_VST_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(library, "VSTPluginMain"));
-  ASSERT_NE(entry, nullptr);
+  ModuleEntry module(KESTRIN_VST_MODULE);
+  ASSERT_NE(module.library(), nullptr) << module.error();
+  ASSERT_NE(module.entry(), nullptr);
 
   // Fail the first, second, ... allocation of the construction until one
   // construction needs no more than were allowed.
-  bool built = false;
-  long allowed = 0;
-  for (; allowed < 10000 && !built; ++allowed) {
-    failures = 0;
-    remaining = allowed;
-    armed = true;
-    AEffect* effect = entry(hostCallback);
-    armed = false;
-    if (effect != nullptr) {
-      EXPECT_EQ(failures.load(), 0) << allowed;
-      EXPECT_EQ(effect->magic, kEffectMagic);
-      effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-      built = true;
-    } else {
-      EXPECT_GT(failures.load(), 0) << "no plug-in although nothing failed, " << allowed;
-    }
-  }
-  EXPECT_TRUE(built);
+  const long allowed = constructWithEachAllocationFailing(module.entry());
   // The construction allocates (engine, programs, hand-over), so the first
   // attempts must have failed.
   EXPECT_GT(allowed, 3);
   EXPECT_GT(automationNotices.load(), 0);
-  dlclose(library);
 }

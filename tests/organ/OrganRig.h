@@ -14,7 +14,9 @@
 #include "OrganManual.h"
 #include "OrganMotor.h"
 #include "OrganVoice.h"
+#include "SignalMeasures.h"
 #include "SynthBase.h"
+#include "VstEventSupport.h"
 
 namespace organ_test {
 
@@ -69,17 +71,8 @@ class OrganRig : public SynthBase {
   }
 
   void midi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames = 0) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = deltaFrames;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<VstEvent*>(&event);
-    processEvents(&list);
+    qnl::test::OneMidiEvent event(deltaFrames, status, data1, data2);
+    processEvents(event.list());
   }
   void keyDown(int channel, int note, int32_t delta = 0) {
     midi(static_cast<uint8_t>(0x90 | channel), static_cast<uint8_t>(note), 100, delta);
@@ -114,23 +107,10 @@ class OrganRig : public SynthBase {
 // Frequency of a near-sine signal in Hz from its upward zero crossings
 // (interpolated), over the samples from `from` on.
 inline double measureFrequency(const std::vector<float>& x, double rate, std::size_t from = 0) {
-  double first = -1.0, last = -1.0;
-  int crossings = 0;
-  for (std::size_t i = from + 1; i < x.size(); ++i) {
-    if (x[i - 1] < 0.0f && x[i] >= 0.0f) {
-      const double t = (i - 1) + x[i - 1] / (x[i - 1] - x[i]);
-      if (first < 0.0) first = t;
-      last = t;
-      ++crossings;
-    }
-  }
-  if (crossings < 2) return 0.0;
-  return (crossings - 1) * rate / (last - first);
+  return qnl::test::frequency(x, rate, from);
 }
 
-inline double cents(double measured, double expected) {
-  return 1200.0 * std::log2(measured / expected);
-}
+using qnl::test::cents;
 
 // The framework's note frequency in Hz.
 inline double noteHz(int note) {

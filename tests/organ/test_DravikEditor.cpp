@@ -3,13 +3,11 @@
 // host never hears of; a key limit learned by menu and next key shows in the
 // picture; the pictures of the three pages.
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-
 #include <set>
 
 #include "DravikTestSupport.h"
 #include "EditorDriver.h"
+#include "FontCacheRelease.h"
 #include "OrganEditorLayout.h"
 
 using namespace dravik_test;
@@ -128,15 +126,9 @@ TEST_F(DravikEditor, EveryPageDrawsItsOwnPanel) {
   EXPECT_EQ(panels.size(), 3u);
 }
 
-// Frees cairo's and fontconfig's caches at the end (the editor's menus draw
-// text), so that the leak checker sees only what the plug-in left behind.
-class FontCacheRelease : public ::testing::Environment {
- public:
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-const auto* const fontCacheRelease = ::testing::AddGlobalTestEnvironment(new FontCacheRelease);
+// The editor's menus draw text: cairo's and fontconfig's caches are freed at
+// the end, so that the leak checker sees only what the plug-in left behind.
+const auto* const fontCacheRelease =
+    ::testing::AddGlobalTestEnvironment(new qnl::test::FontCacheRelease);
 
 }  // namespace

@@ -3,8 +3,6 @@
 // sends, how parameter changes move the controls (to what sounds), the three
 // pages, the option menus and learning a key limit by menu and next key.
 
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "CBitmap.h"
 #include "CFrame.h"
 #include "Controls.h"
+#include "FontCacheRelease.h"
 #include "OrganEditor.h"
 #include "OrganEditorLayout.h"
 #include "OrganPluginGui.h"
@@ -657,15 +656,9 @@ TEST_F(OrganEditorTest, ChangesFromAnotherThreadMoveTheControlsAtTheNextIdle) {
   EXPECT_FLOAT_EQ(value(0), 0.9f);
 }
 
-// Frees cairo's and fontconfig's caches at the end, so that the leak checker
-// sees only what the editor left behind.
-class FontCacheRelease : public ::testing::Environment {
- public:
-  void TearDown() override {
-    cairo_debug_reset_static_data();
-    FcFini();
-  }
-};
-const auto* const fontCacheRelease = ::testing::AddGlobalTestEnvironment(new FontCacheRelease);
+// cairo's and fontconfig's caches are freed at the end, so that the leak
+// checker sees only what the editor left behind.
+const auto* const fontCacheRelease =
+    ::testing::AddGlobalTestEnvironment(new qnl::test::FontCacheRelease);
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "PluginHost.h"
+#include "PluginInstance.h"
+#include "SignalMeasures.h"
 
 namespace pellory_test {
 
@@ -24,7 +26,9 @@ using qnl::host::MidiEventList;
 using qnl::host::PluginHost;
 
 inline constexpr const char* kModule = PELLORY_MODULE;
-inline constexpr int kBlock = 256;
+using qnl::test::kBlock;
+using qnl::test::peak;
+using qnl::test::Stereo;
 
 // A new program's values, in parameter order.
 inline constexpr float kDefaults[21] = {1.0f, 0, 0,    0,    0, 0,    0,    0.7f, 0.5f, 0,   0.6f,
@@ -35,32 +39,12 @@ inline const char* const kNames[21] = {
     "Vol",     "Bass",    "Chorus",   "ChSpeed",  "ChDepth",  "Phaser",   "PhSpeed",
     "PhDepth", "Reverb",  "RevDepth", "RevSize",  "RevFilte", "VelOff",   "VelySens"};
 
-struct Stereo {
-  std::vector<float> left, right;
-};
-
 // One loaded, started instance of the module in its own host.
-class Instance {
+class Instance : public qnl::test::PluginInstance {
  public:
-  explicit Instance(double rate = 44100.0, int32_t block = kBlock) : rate(rate) {
-    std::string error;
-    plugin = host.load(kModule, error);
-    if (!plugin) {
-      ADD_FAILURE() << error;
-      return;
-    }
-    plugin->start(rate, block);
-  }
+  explicit Instance(double rate = 44100.0, int32_t block = kBlock)
+      : PluginInstance(kModule, rate, block) {}
 
-  bool ok() const { return plugin != nullptr; }
-  LoadedPlugin& operator*() { return *plugin; }
-  LoadedPlugin* operator->() { return plugin.get(); }
-
-  void midi(int32_t delta, uint8_t status, uint8_t d1 = 0, uint8_t d2 = 0) {
-    MidiEventList list(4);
-    list.addMidi(delta, status, d1, d2);
-    plugin->processEvents(list);
-  }
   void noteOn(uint8_t note, uint8_t velocity = 100, int32_t delta = 0, uint8_t channel = 0) {
     midi(delta, static_cast<uint8_t>(0x90 | channel), note, velocity);
   }
@@ -68,31 +52,7 @@ class Instance {
   void controller(uint8_t number, uint8_t value, uint8_t channel = 0) {
     midi(0, static_cast<uint8_t>(0xB0 | channel), number, value);
   }
-
-  // Renders `frames` samples with processReplacing in host-sized blocks.
-  Stereo render(int frames, int32_t block = kBlock) {
-    Stereo out;
-    if (plugin->preparedFrames() < block) plugin->prepareBuffers(block);
-    while (frames > 0) {
-      const int32_t n = frames < block ? frames : block;
-      plugin->renderReplacing(n);
-      out.left.insert(out.left.end(), plugin->output(0), plugin->output(0) + n);
-      out.right.insert(out.right.end(), plugin->output(1), plugin->output(1) + n);
-      frames -= n;
-    }
-    return out;
-  }
-
-  double rate;
-  PluginHost host;
-  std::unique_ptr<LoadedPlugin> plugin;
 };
-
-inline float peak(const std::vector<float>& v, std::size_t from = 0, std::size_t to = SIZE_MAX) {
-  float m = 0.0f;
-  for (std::size_t i = from; i < v.size() && i < to; ++i) m = std::max(m, std::fabs(v[i]));
-  return m;
-}
 
 inline double rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
   double sum = 0.0;
@@ -137,8 +97,6 @@ inline double noteHz(int note) {
   return 440.0 * std::pow(2.0, (note - 69) / 12.0);
 }
 
-inline double cents(double measured, double expected) {
-  return 1200.0 * std::log2(measured / expected);
-}
+using qnl::test::cents;
 
 }  // namespace pellory_test

@@ -79,9 +79,9 @@ TEST(PelloryPlugin, ProgramNamesAreNumberedOnlyWhileInit) {
   EXPECT_EQ(p->programNameIndexed(127), "Init");
   EXPECT_FALSE(p->programNameIndexed(128).has_value());
   EXPECT_FALSE(p->programNameIndexed(-1).has_value());
-  p->setProgramName("Rhodes Ballad");
-  EXPECT_EQ(p->programName(), "Rhodes Ballad");
-  EXPECT_EQ(p->programNameIndexed(5), "Rhodes Ballad");
+  p->setProgramName("Night Ballad");
+  EXPECT_EQ(p->programName(), "Night Ballad");
+  EXPECT_EQ(p->programNameIndexed(5), "Night Ballad");
   p->setProgramName("abcdefghijklmnopqrstuvwxyz0123");  // 30 characters
   EXPECT_EQ(p->programName(), "abcdefghijklmnopqrstuvw");
   // The names survive program changes.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "SynthBase.h"
+#include "VstEventSupport.h"
 
 namespace synth_test {
 
@@ -261,17 +262,8 @@ class TestSynth : public SynthBase {
 
   // Sends one short MIDI message through processEvents.
   int32_t midi(uint8_t status, uint8_t data1, uint8_t data2, int32_t deltaFrames = 0) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof(VstMidiEvent);
-    event.deltaFrames = deltaFrames;
-    event.midiData[0] = static_cast<char>(status);
-    event.midiData[1] = static_cast<char>(data1);
-    event.midiData[2] = static_cast<char>(data2);
-    VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<VstEvent*>(&event);
-    return processEvents(&list);
+    qnl::test::OneMidiEvent event(deltaFrames, status, data1, data2);
+    return processEvents(event.list());
   }
 
   TestPart& part(int index) { return parts[static_cast<std::size_t>(index)]; }

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "VstEventSupport.h"
+
 namespace {
 
 // An event list as a host lays it out: the list head followed by as many
@@ -17,14 +19,8 @@ namespace {
 class EventList {
  public:
   void midi(int32_t delta, int status, int d1 = 0, int d2 = 0) {
-    VstMidiEvent e{};
-    e.type = kVstMidiType;
-    e.byteSize = sizeof(VstMidiEvent);
-    e.deltaFrames = delta;
-    e.midiData[0] = static_cast<char>(status);
-    e.midiData[1] = static_cast<char>(d1);
-    e.midiData[2] = static_cast<char>(d2);
-    add(e);
+    add(qnl::test::midiEvent(delta, static_cast<uint8_t>(status), static_cast<uint8_t>(d1),
+                             static_cast<uint8_t>(d2)));
   }
   void other(int32_t type, int32_t delta = 0) {
     VstMidiEvent e{};
