@@ -155,17 +155,15 @@ bool CFrame::idle() {
   return true;
 }
 
-void CFrame::onMouseDown(CPoint where, int32_t buttons) {
+// Runs one mouse handler of v with v kept alive, even when the handler
+// removes it from the frame; a modal view closed meanwhile is released once
+// the outermost handler has returned.
+template <typename Handler>
+void CFrame::deliverMouse(CView* v, Handler&& handler) {
   ++mouseDepth_;
-  if (modal_) {
-    CView* m = modal_;
-    m->remember();
-    m->mouse(context_.get(), where, buttons);
-    m->forget();
-  } else if (CView* v = getViewAt(where)) {
-    mouseView_ = v;
+  if (v) {
     v->remember();
-    v->mouse(context_.get(), where, buttons);
+    handler(v);
     v->forget();
   }
   --mouseDepth_;
@@ -173,39 +171,25 @@ void CFrame::onMouseDown(CPoint where, int32_t buttons) {
     closingModal_->forget();
     closingModal_ = nullptr;
   }
+}
+
+void CFrame::onMouseDown(CPoint where, int32_t buttons) {
+  CView* v = modal_ ? modal_ : getViewAt(where);
+  if (!modal_ && v) mouseView_ = v;
+  deliverMouse(v, [&](CView* view) { view->mouse(context_.get(), where, buttons); });
   idle();
 }
 
 void CFrame::onMouseMove(CPoint where, int32_t buttons) {
-  ++mouseDepth_;
   CView* v = modal_ ? modal_ : mouseView_;
-  if (v) {
-    v->remember();
-    v->onMouseMoved(context_.get(), where, buttons);
-    v->forget();
-  }
-  --mouseDepth_;
-  if (mouseDepth_ == 0 && closingModal_) {
-    closingModal_->forget();
-    closingModal_ = nullptr;
-  }
+  deliverMouse(v, [&](CView* view) { view->onMouseMoved(context_.get(), where, buttons); });
   if (v) idle();
 }
 
 void CFrame::onMouseUp(CPoint where, int32_t buttons) {
-  ++mouseDepth_;
   CView* v = modal_ ? modal_ : mouseView_;
   mouseView_ = nullptr;
-  if (v) {
-    v->remember();
-    v->onMouseUp(context_.get(), where, buttons);
-    v->forget();
-  }
-  --mouseDepth_;
-  if (mouseDepth_ == 0 && closingModal_) {
-    closingModal_->forget();
-    closingModal_ = nullptr;
-  }
+  deliverMouse(v, [&](CView* view) { view->onMouseUp(context_.get(), where, buttons); });
   if (v) idle();
 }
 

@@ -95,6 +95,8 @@ class CFrame : public CView {
   void render(const CRect& area);
   void collectDirty();
   void releaseModal();
+  template <typename Handler>
+  void deliverMouse(CView* v, Handler&& handler);
   void present(const CRect& area);
 
   void* systemWindow_;
