@@ -269,10 +269,23 @@ void CMovieBitmap::draw(CDrawContext* context) {
   dirty = false;
 }
 
+// ---------------------------------------------------------------- text attributes
+
+void CTextControl::drawText(CDrawContext* context, std::string_view text, bool fitted) const {
+  context->setFont(font);
+  context->setFontColor(fontColor);
+  const CRect inside(size.left + 1, size.top, size.right - 1, size.bottom);
+  if (fitted)
+    context->drawStringFitted(text, inside, horiAlign);
+  else
+    context->drawString(text, inside, horiAlign);
+}
+
 // ---------------------------------------------------------------- text label
 
 CTextLabel::CTextLabel(const CRect& size, const char* text, CBitmap* background)
-    : CControl(size, nullptr, 0, background), text(text ? text : "") {
+    : CTextControl(size, nullptr, 0, background, kWhiteCColor, kBlackCColor),
+      text(text ? text : "") {
   mouseEnabled = false;
 }
 
@@ -294,9 +307,7 @@ void CTextLabel::draw(CDrawContext* context) {
     context->setFrameColor(frameColor);
     context->drawRect(size);
   }
-  context->setFont(font);
-  context->setFontColor(fontColor);
-  context->drawString(text, CRect(size.left + 1, size.top, size.right - 1, size.bottom), horiAlign);
+  drawText(context, text, false);
   dirty = false;
 }
 
@@ -304,7 +315,8 @@ void CTextLabel::draw(CDrawContext* context) {
 
 COptionMenu::COptionMenu(const CRect& size, CControlListener* listener, int32_t tag,
                          CBitmap* background, CBitmap* bgWhenClick, int32_t /*style*/)
-    : CControl(size, listener, tag, background), bgWhenClick(bgWhenClick) {
+    : CTextControl(size, listener, tag, background, kBlackCColor, kWhiteCColor),
+      bgWhenClick(bgWhenClick) {
   if (bgWhenClick) bgWhenClick->remember();
   vmax = 0.0f;
 }
@@ -370,13 +382,7 @@ void COptionMenu::draw(CDrawContext* context) {
     context->drawRect(size);
   }
   if (const char* text = getEntry(getCurrent())) {
-    context->setFont(font);
-    context->setFontColor(fontColor);
-    const CRect inside(size.left + 1, size.top, size.right - 1, size.bottom);
-    if (fitText)
-      context->drawStringFitted(text, inside, horiAlign);
-    else
-      context->drawString(text, inside, horiAlign);
+    drawText(context, text, fitText);
   }
   dirty = false;
 }

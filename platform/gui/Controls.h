@@ -30,6 +30,7 @@
 // any other value.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "CView.h"
@@ -169,17 +170,18 @@ class CMovieBitmap : public CControl {
   CPoint offset;
 };
 
-class CTextLabel : public CControl {
+// What a text label and an option menu share: the font, the colours and the
+// horizontal alignment of their text. Setting the frame colour also turns a
+// label's frame on (a menu without a background is always framed).
+class CTextControl : public CControl {
  public:
-  // background: drawn under the text when given, else the back colour
-  // (unless transparent).
-  CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr);
-
-  void setText(const char* text);
-  const char* getText() const { return text.c_str(); }
   void setFont(CFont f) {
     font = f;
     setDirty();
+  }
+  // A standard font by number (CFont); other numbers give kNormalFont.
+  void setFont(int32_t number) {
+    setFont(number >= 0 && number < kNumStandardFonts ? static_cast<CFont>(number) : kNormalFont);
   }
   void setFontColor(const CColor& c) {
     fontColor = c;
@@ -199,6 +201,37 @@ class CTextLabel : public CControl {
         align == kLeftText || align == kRightText ? static_cast<CHoriTxtAlign>(align) : kCenterText;
     setDirty();
   }
+  CFont getFont() const { return font; }
+  CColor getFontColor() const { return fontColor; }
+  CColor getBackColor() const { return backColor; }
+  CColor getFrameColor() const { return frameColor; }
+  CHoriTxtAlign getHoriAlign() const { return horiAlign; }
+
+ protected:
+  CTextControl(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background,
+               const CColor& fontColor, const CColor& backColor)
+      : CControl(size, listener, tag, background), fontColor(fontColor), backColor(backColor) {}
+
+  // The text in the control's font and colour, one pixel in from each side;
+  // fitted: narrowed to fit instead of cut off.
+  void drawText(CDrawContext* context, std::string_view text, bool fitted) const;
+
+  CFont font = kNormalFontSmall;
+  CColor fontColor;
+  CColor backColor;
+  CColor frameColor = kBlackCColor;
+  CHoriTxtAlign horiAlign = kCenterText;
+  bool framed = false;
+};
+
+class CTextLabel : public CTextControl {
+ public:
+  // background: drawn under the text when given, else the back colour
+  // (unless transparent).
+  CTextLabel(const CRect& size, const char* text = nullptr, CBitmap* background = nullptr);
+
+  void setText(const char* text);
+  const char* getText() const { return text.c_str(); }
   // Transparent: only the text is drawn, over what lies below.
   void setTransparency(bool t) {
     transparent = t;
@@ -209,16 +242,10 @@ class CTextLabel : public CControl {
 
  private:
   std::string text;
-  CFont font = kNormalFontSmall;
-  CColor fontColor = kWhiteCColor;
-  CColor backColor = kBlackCColor;
-  CColor frameColor = kBlackCColor;
-  CHoriTxtAlign horiAlign = kCenterText;
   bool transparent = false;
-  bool framed = false;
 };
 
-class COptionMenu : public CControl {
+class COptionMenu : public CTextControl {
  public:
   // background: drawn under the text when given; bgWhenClick: drawn instead
   // while the pop-up is open; style: reserved, 0.
@@ -239,31 +266,6 @@ class COptionMenu : public CControl {
   // outside the entries leaves the menu unchanged.
   void setValue(float value) override;
 
-  void setFont(CFont f) {
-    font = f;
-    setDirty();
-  }
-  // A standard font by number (CFont); other numbers give kNormalFont.
-  void setFont(int32_t number) {
-    setFont(number >= 0 && number < kNumStandardFonts ? static_cast<CFont>(number) : kNormalFont);
-  }
-  void setFontColor(const CColor& c) {
-    fontColor = c;
-    setDirty();
-  }
-  void setBackColor(const CColor& c) {
-    backColor = c;
-    setDirty();
-  }
-  void setFrameColor(const CColor& c) {
-    frameColor = c;
-    setDirty();
-  }
-  void setHoriAlign(int32_t align) {
-    horiAlign =
-        align == kLeftText || align == kRightText ? static_cast<CHoriTxtAlign>(align) : kCenterText;
-    setDirty();
-  }
   void setNbItemsPerColumn(int32_t n) { itemsPerColumn = n > 0 ? n : 0; }
   // With fitting on, an entry wider than the menu is narrowed to fit rather
   // than cut off (default off).
@@ -272,11 +274,6 @@ class COptionMenu : public CControl {
     setDirty();
   }
   bool getFitText() const { return fitText; }
-  CFont getFont() const { return font; }
-  CColor getFontColor() const { return fontColor; }
-  CColor getBackColor() const { return backColor; }
-  CColor getFrameColor() const { return frameColor; }
-  CHoriTxtAlign getHoriAlign() const { return horiAlign; }
   int32_t getNbItemsPerColumn() const { return itemsPerColumn; }
 
   void draw(CDrawContext* context) override;
@@ -293,11 +290,6 @@ class COptionMenu : public CControl {
  private:
   std::vector<std::string> entries;
   CBitmap* bgWhenClick;
-  CFont font = kNormalFontSmall;
-  CColor fontColor = kBlackCColor;
-  CColor backColor = kWhiteCColor;
-  CColor frameColor = kBlackCColor;
-  CHoriTxtAlign horiAlign = kCenterText;
   int32_t itemsPerColumn = 0;
   bool fitText = false;
   bool popupOpen = false;
