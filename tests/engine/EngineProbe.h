@@ -15,6 +15,7 @@
 #include "CVCF.h"
 #include "CVCO.h"
 #include "KestrinXtproc.h"
+#include "SignalMeasures.h"
 
 struct KestrinXtprocProbe {
   explicit KestrinXtprocProbe(KestrinXtproc& engine) : e(engine) {}
@@ -121,12 +122,7 @@ inline void playable(KestrinXtproc& e, float sampleRate = 44100.0f) {
   e.setOctaveTranspose(2.0f);
 }
 
-inline double rms(const std::vector<float>& v, size_t from = 0, size_t to = 0) {
-  if (to == 0 || to > v.size()) to = v.size();
-  double s = 0.0;
-  for (size_t i = from; i < to; ++i) s += static_cast<double>(v[i]) * v[i];
-  return to > from ? std::sqrt(s / static_cast<double>(to - from)) : 0.0;
-}
+using qnl::test::rms;
 
 // Power at frequency hz of an already windowed signal (Goertzel).
 inline double powerAt(const std::vector<double>& xw, double sampleRate, double hz) {

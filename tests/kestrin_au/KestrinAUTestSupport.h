@@ -13,6 +13,7 @@
 
 #include "AuHost.h"
 #include "ParameterListeners.h"
+#include "SignalMeasures.h"
 
 namespace kestrin_au_test {
 
@@ -91,19 +92,7 @@ inline std::vector<float> renderLeft(AuInstance& au, std::size_t frames, UInt32 
   return out;
 }
 
-inline double rms(const std::vector<float>& x, std::size_t from = 0,
-                  std::size_t to = static_cast<std::size_t>(-1)) {
-  to = std::min(to, x.size());
-  if (from >= to) return 0.0;
-  double s = 0.0;
-  for (std::size_t i = from; i < to; ++i) s += static_cast<double>(x[i]) * x[i];
-  return std::sqrt(s / static_cast<double>(to - from));
-}
-
-inline bool allFinite(const std::vector<float>& x) {
-  for (float v : x)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
+using qnl::test::allFinite;
+using qnl::test::rms;
 
 }  // namespace kestrin_au_test

@@ -13,6 +13,7 @@
 
 #include "PluginHost.h"
 #include "PluginInstance.h"
+#include "SignalMeasures.h"
 
 namespace kestrin_test {
 
@@ -50,11 +51,7 @@ class Instance : public qnl::test::PluginInstance {
   void controller(uint8_t number, uint8_t value) { midi(0, 0xB0, number, value); }
 };
 
-inline bool allFinite(const std::vector<float>& v) {
-  for (float x : v)
-    if (!std::isfinite(x)) return false;
-  return true;
-}
+using qnl::test::allFinite;
 
 inline float maxDifference(const std::vector<float>& a, const std::vector<float>& b) {
   float m = 0.0f;

@@ -58,9 +58,7 @@ class Instance : public qnl::test::PluginInstance {
 
 using qnl::test::frequency;
 
-inline double noteHz(int note) {
-  return 8.175798915636872 * std::pow(1.059463094359, note);
-}
+using qnl::test::noteHz;
 
 using qnl::test::cents;
 

@@ -112,15 +112,7 @@ inline double measureFrequency(const std::vector<float>& x, double rate, std::si
 
 using qnl::test::cents;
 
-// The framework's note frequency in Hz.
-inline double noteHz(int note) {
-  return static_cast<double>(8.175798915636872L * std::pow(1.059463094359L, note));
-}
-
-inline double rms(const std::vector<float>& x, std::size_t from, std::size_t to) {
-  double sum = 0.0;
-  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(x[i]) * x[i];
-  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
-}
+using qnl::test::noteHz;
+using qnl::test::rms;
 
 }  // namespace organ_test

@@ -54,12 +54,7 @@ class Instance : public qnl::test::PluginInstance {
   }
 };
 
-inline double rms(const std::vector<float>& v, std::size_t from, std::size_t to) {
-  double sum = 0.0;
-  to = std::min(to, v.size());
-  for (std::size_t i = from; i < to; ++i) sum += static_cast<double>(v[i]) * v[i];
-  return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
-}
+using qnl::test::rms;
 
 // The fundamental of a stretch from its normalised autocorrelation (so a
 // decaying level does not pull the estimate): the first lag after zero
@@ -93,9 +88,7 @@ inline double fundamental(const std::vector<float>& v, std::size_t from, std::si
   return 0.0;
 }
 
-inline double noteHz(int note) {
-  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
-}
+using qnl::test::noteHz;
 
 using qnl::test::cents;
 
