@@ -1,8 +1,6 @@
 #include "AuTool.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -27,16 +25,6 @@ struct AuOptions {
   std::vector<std::pair<AudioUnitParameterID, float>> params;
 };
 
-bool parseNumber(const std::string& text, double lo, double hi, double& out) {
-  if (text.empty()) return false;
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
-  out = v;
-  return true;
-}
-
 // au-render takes the render options; every command takes --param.
 bool parseOptions(std::span<const std::string> args, AuOptions& o, std::string& error) {
   const bool render = args[0] == "au-render";
@@ -50,8 +38,8 @@ bool parseOptions(std::span<const std::string> args, AuOptions& o, std::string& 
     if (!error.empty()) return false;
     const auto eq = value.find('=');
     double id = 0.0, pv = 0.0;
-    if (eq == std::string::npos || !parseNumber(value.substr(0, eq), 0, 1e9, id) ||
-        id != std::floor(id) || !parseNumber(value.substr(eq + 1), -1e9, 1e9, pv)) {
+    if (eq == std::string::npos || !parseDouble(value.substr(0, eq), 0, 1e9, id) ||
+        id != std::floor(id) || !parseDouble(value.substr(eq + 1), -1e9, 1e9, pv)) {
       error = "invalid parameter setting '" + value + "' (ID=VALUE)";
       return false;
     }

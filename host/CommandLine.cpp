@@ -8,8 +8,6 @@
 
 namespace qnl::host {
 
-namespace {
-
 bool parseInt(const std::string& text, long lo, long hi, int& out) {
   if (text.empty()) return false;
   errno = 0;
@@ -29,8 +27,6 @@ bool parseDouble(const std::string& text, double lo, double hi, double& out) {
   out = v;
   return true;
 }
-
-}  // namespace
 
 std::string usageText(const std::string& command) {
   static const char* const kInfo = "  qnl-host info PLUGIN.so\n";

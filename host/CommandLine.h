@@ -48,6 +48,11 @@ struct CommandLine {
   RenderOptions render;   // Render
 };
 
+// A whole decimal number from lo to hi, or a finite decimal number from lo
+// to hi: the whole text, nothing before or after it. False leaves `out`.
+bool parseInt(const std::string& text, long lo, long hi, int& out);
+bool parseDouble(const std::string& text, double lo, double hi, double& out);
+
 // `args` excludes the program name. Returns nullopt with a one-line `error`
 // on any mistake.
 std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, std::string& error);
