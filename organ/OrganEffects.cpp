@@ -152,21 +152,13 @@ void OrganEffects::process(float* mixLeft, float* mixRight, float* outLeft, floa
     return;
   }
   // Only the left channel of the mix is heard (the filter feeds both).
-  bool silentInput = true;
-  for (int i = 0; i < frames; ++i) {
-    if (mixLeft[i] != 0.0f) {
-      silentInput = false;
-      break;
-    }
-  }
-
-  if (silentInput && idle) {
+  const bool silentInput = SilenceGate::isSilent(mixLeft, frames);
+  if (silence.skip(silentInput)) {
     rotary.advanceRotors(frames);
     for (int i = 0; i < frames; ++i) mixLeft[i] = mixRight[i] = 0.0f;
     applyGain(mixLeft, mixRight, outLeft, outRight, frames);
     return;
   }
-  idle = false;
 
   float* mix[2] = {mixLeft, mixRight};
   brillianceFilter.Process(mixLeft, mix, frames);
@@ -174,20 +166,7 @@ void OrganEffects::process(float* mixLeft, float* mixRight, float* outLeft, floa
   if (overdrive) overdriveUnit.Overdrive(mix, mix, frames);
   rotary.Rotary(mix, mix, frames, rotator);
   if (reverb1 || reverb2) reverb.Reverb(mix, mix, frames);
-
-  if (silentInput) {
-    bool quiet = true;
-    for (int i = 0; i < frames; ++i) {
-      if (!(std::fabs(mixLeft[i]) < kQuietLevel && std::fabs(mixRight[i]) < kQuietLevel)) {
-        quiet = false;
-        break;
-      }
-    }
-    quietFrames = quiet ? quietFrames + frames : 0;
-    if (quietFrames >= kIdleAfterFrames) idle = true;
-  } else {
-    quietFrames = 0;
-  }
+  silence.observe(silentInput, mixLeft, mixRight, frames);
 
   applyGain(mixLeft, mixRight, outLeft, outRight, frames);
 }

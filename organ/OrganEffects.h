@@ -7,6 +7,7 @@
 #include "CReverb.h"
 #include "CRotary.h"
 #include "CVibrato.h"
+#include "SilenceGate.h"
 
 // The organ's output section: the mix of all sounding voices goes through
 // the brilliance low-pass (left channel into both), vibrato or chorus,
@@ -59,15 +60,13 @@ class OrganEffects final {
   float getTargetGain() const { return targetGain; }
   float getBrillianceCutoff() const { return brillianceCutoff; }
   float getSampleRate() const { return sampleRate; }
-  bool isIdle() const { return idle; }
+  bool isIdle() const { return silence.isIdle(); }
   const BrillianceFilter& getBrillianceFilter() const { return brillianceFilter; }
   const CVibrato& getVibrato() const { return vibrato; }
   const CReverb& getReverb() const { return reverb; }
   const CRotary& getRotary() const { return rotary; }
   const COverdrive& getOverdrive() const { return overdriveUnit; }
 
-  // Effect output below this counts as silence for going idle.
-  static constexpr float kQuietLevel = 1e-7f;
   // Frames of quiet before going idle: longer than the reverb ring.
   static constexpr int64_t kIdleAfterFrames = 2 * CReverb::kRingSize;
 
@@ -95,7 +94,5 @@ class OrganEffects final {
   CReverb reverb;
   CVibrato vibrato;
   COverdrive overdriveUnit;
-  // Idle detection.
-  int64_t quietFrames = 0;
-  bool idle = false;
+  SilenceGate silence{kIdleAfterFrames};
 };
