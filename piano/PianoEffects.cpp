@@ -19,6 +19,14 @@ float sweepRate(float v) {
   return 1.2f * v + 0.01f;
 }
 
+// The output gain one sample on: a one-pole glide to the target, 1/2000 of
+// the distance per sample.
+float glide(float current, float target) {
+  const double c = current;
+  if (c >= target - 1e-10 && c <= target + 1e-10) return target;
+  return current - (current - target) * kGainStep;
+}
+
 }  // namespace
 
 PianoEffects::PianoEffects()
@@ -119,15 +127,10 @@ void PianoEffects::setReverbFilter(float v) {
 }
 
 void PianoEffects::renderDry(const float* in, float* left, float* right, int frames) {
-  const double target = targetGain;
+  const float target = targetGain;
   float current = currentGain;
   for (int i = 0; i < frames; ++i) {
-    // A one-pole glide to the target, 1/2000 of the distance per sample.
-    const double c = current;
-    if (c >= target - 1e-10 && c <= target + 1e-10)
-      current = targetGain;
-    else
-      current = current - (current - targetGain) * kGainStep;
+    current = glide(current, target);
     const float y = (equaliser->bass(in[i]) - nextOffset()) * current;
     left[i] = y;
     right[i] = y;
@@ -158,15 +161,25 @@ void PianoEffects::process(float* inLeft, float* /*inRight*/, float* outLeft, fl
                            int frames, bool replacing) {
   if (inLeft == nullptr || outLeft == nullptr || outRight == nullptr || frames <= 0) return;
   processed = true;
+  const bool silentInput = SilenceGate::isSilent(inLeft, frames);
+  if (silence.skip(silentInput)) {
+    for (int i = 0; i < frames; ++i) currentGain = glide(currentGain, targetGain);
+    if (replacing) {
+      for (int i = 0; i < frames; ++i) outLeft[i] = outRight[i] = 0.0f;
+    }
+    return;
+  }
   if (replacing) {
     renderDry(inLeft, outLeft, outRight, frames);
     runEffects(outLeft, outRight, frames);
+    silence.observe(silentInput, outLeft, outRight, frames);
     return;
   }
   for (int done = 0; done < frames; done += kChunk) {
     const int n = frames - done < kChunk ? frames - done : kChunk;
     renderDry(inLeft + done, scratchLeft, scratchRight, n);
     runEffects(scratchLeft, scratchRight, n);
+    silence.observe(silentInput, scratchLeft, scratchRight, n);
     for (int i = 0; i < n; ++i) {
       outLeft[done + i] += scratchLeft[i];
       outRight[done + i] += scratchRight[i];

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "CChorus.h"
 #include "CPhaser.h"
 #include "CReverb.h"
 #include "CThreeBandEq.h"
+#include "SilenceGate.h"
 
 // The piano's output stage: the bass equaliser over the mono mix, the
 // smoothed output gain (volume times expression), the same signal on both
 // outputs, then phaser, chorus and reverb in place, each when switched on.
+//
+// Silence costs next to nothing: once the mix has been silent and the
+// output has stayed below -140 dB for longer than the reverb's longest echo
+// path, the section writes silence without running the equaliser and the
+// effects (only the gain keeps gliding) until sound comes back.
 //
 // Continuous settings take values from 0 to 1; values beyond are taken as
 // the nearer end and values that are not numbers are ignored, so no setting
@@ -56,6 +63,7 @@ class PianoEffects final {
   bool isPhaserOn() const { return phaserOn; }
   bool isChorusOn() const { return chorusOn; }
   bool isReverbOn() const { return reverbOn; }
+  bool isIdle() const { return silence.isIdle(); }
   const CChorus& getChorus() const { return *chorus; }
   const CPhaser& getPhaser() const { return *phaser; }
   const CReverb& getReverb() const { return *reverb; }
@@ -63,6 +71,8 @@ class PianoEffects final {
 
   static constexpr float kStartChorusRate = 6.8f;
   static constexpr float kStartPhaserRate = 0.3f;
+  // Frames of quiet before going idle: longer than the reverb ring.
+  static constexpr int64_t kIdleAfterFrames = 2 * CReverb::kRingSize;
 
  private:
   // Equaliser and gain from the left mix into two buffers.
@@ -99,6 +109,8 @@ class PianoEffects final {
   // until its tuning changes.
   bool offsetSettled = false;
   float offset = 0.0f;
+
+  SilenceGate silence{kIdleAfterFrames};
 
   // An accumulating call renders through these, a chunk at a time, and adds
   // the result to the host's outputs.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -186,6 +187,54 @@ TEST(PianoEffects, MinutesOfSilenceWithEveryEffectStayCleanAndDenormalFree) {
       ASSERT_NE(std::fpclassify(silence.outRight[i]), FP_SUBNORMAL) << block;
     }
   }
+}
+
+TEST(PianoEffects, SilenceGoesIdleAfterTheLongestEchoAndSoundWakesItAtOnce) {
+  PianoEffects fx;
+  fx.setVolume(1.0f);
+  fx.setPhaserOn(true);
+  fx.setChorusOn(true);
+  fx.setReverbOn(true);
+  fx.setReverbSize(1.0f);
+  fx.setReverbDepth(1.0f);
+  Io burst(4410, 0.8f);
+  burst.process(fx, true);
+  Io silence(4096, 0.0f, 0.0f);
+  int64_t frames = 0;
+  while (!fx.isIdle() && frames < 44100 * 60) {
+    silence.process(fx, true);
+    frames += 4096;
+  }
+  ASSERT_TRUE(fx.isIdle());
+  EXPECT_GE(frames, PianoEffects::kIdleAfterFrames);
+
+  // Idle: a replacing call writes silence, an adding one leaves the host's
+  // audio alone, and the gain still glides to a new target.
+  std::fill(silence.outLeft.begin(), silence.outLeft.end(), 1.0f);
+  silence.process(fx, true);
+  for (float x : silence.outLeft) ASSERT_EQ(x, 0.0f);
+  Io host(4096, 0.0f, 0.0f);
+  std::fill(host.outLeft.begin(), host.outLeft.end(), 0.25f);
+  std::fill(host.outRight.begin(), host.outRight.end(), -0.25f);
+  host.process(fx, false);
+  for (std::size_t i = 0; i < host.outLeft.size(); ++i) {
+    ASSERT_EQ(host.outLeft[i], 0.25f);
+    ASSERT_EQ(host.outRight[i], -0.25f);
+  }
+  fx.setVolume(0.5f);
+  const float before = fx.getCurrentGain();
+  silence.process(fx, true);
+  EXPECT_TRUE(fx.isIdle());
+  EXPECT_LT(fx.getCurrentGain(), before);
+  EXPECT_GT(fx.getCurrentGain(), fx.getTargetGain());
+
+  // The first block with sound is heard through the effects.
+  Io sound(4096, 0.5f);
+  sound.process(fx, true);
+  EXPECT_FALSE(fx.isIdle());
+  EXPECT_NE(sound.outLeft[0], 0.0f);
+  EXPECT_GT(*std::max_element(sound.outLeft.begin(), sound.outLeft.end()), 0.03f);
+  EXPECT_GT(*std::max_element(sound.outRight.begin(), sound.outRight.end()), 0.03f);
 }
 
 }  // namespace
