@@ -5,7 +5,10 @@
 void OrganMotor::process(int frames, float* speedFactor) {
   if (speedFactor == nullptr || frames <= 0) return;
   const float r = sampleRate;
-  float s = *speedFactor;
+  // The wobble rides on the motor's own speed and is not fed back into it,
+  // so it stays as slight at any block length. A factor changed from outside
+  // since the last block is taken as the motor's speed.
+  float s = *speedFactor == written ? speed : *speedFactor;
   // A speed that is not a number starts again from standstill.
   if (!std::isfinite(s)) s = 0.0f;
   if (on) {
@@ -24,12 +27,13 @@ void OrganMotor::process(int frames, float* speedFactor) {
       s = 0.0f;
     }
   }
-  s = static_cast<float>(s * (1.0 + 4.0 * std::sin(6.2831853071796 * phase) / r));
+  speed = s;
+  written = static_cast<float>(s * (1.0 + 4.0 * std::sin(6.2831853071796 * phase) / r));
   // Only the fraction of the phase matters; dropping whole cycles keeps it
   // precise however long the organ runs.
   phase = phase + 1.2f * static_cast<float>(frames) / r;
   phase -= std::floor(phase);
-  *speedFactor = s;
+  *speedFactor = written;
 }
 
 void OrganMotor::setOn(bool value) {

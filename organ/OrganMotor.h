@@ -2,7 +2,8 @@
 
 // The tonewheel motor: once per block it moves the framework's speed factor,
 // which scales the pitch of every voice, towards full speed (time constant
-// 0.227 s) or towards standstill (6.3 s), with a slight 1.2 Hz wobble.
+// 0.227 s) or towards standstill (6.3 s), with a slight 1.2 Hz wobble of
+// +-4/rate around that speed, whatever the block length.
 class OrganMotor final {
  public:
   OrganMotor() = default;
@@ -20,4 +21,6 @@ class OrganMotor final {
   bool on = true;
   float sampleRate = 44100.0f;
   float phase = 0.0f;  // wobble phase in cycles
+  float speed = 1.0f;    // the motor's speed, without the wobble
+  float written = 1.0f;  // the factor last written, wobble included
 };

@@ -25,11 +25,45 @@ TEST(OrganMotor, OnHoldsFullSpeedWithASlightWobble) {
     motor.process(512, &speed);
     EXPECT_NEAR(speed, 1.0f, 4.0f / 44100.0f + 1e-7f);
   }
-  // Left to itself the wobble accumulates a little against the pull back
-  // to full speed: a few cents at most.
+  // Left to itself the wobble does not build up.
   for (int b = 0; b < 2000; ++b) {
     motor.process(512, &speed);
-    ASSERT_NEAR(speed, 1.0f, 0.003f);
+    ASSERT_NEAR(speed, 1.0f, 4.0f / 44100.0f + 1e-7f);
+  }
+}
+
+// The wobble stays within +-4/rate of full speed and averages out, however
+// the host cuts its blocks.
+class MotorBlocks : public ::testing::TestWithParam<int> {};
+
+TEST_P(MotorBlocks, FullSpeedWobblesSlightlyAtAnyBlockLength) {
+  const int block = GetParam();
+  for (float rate : {44100.0f, 96000.0f}) {
+    OrganMotor motor;
+    motor.setSampleRate(rate);
+    float speed = 1.0f;
+    double sum = 0.0;
+    int done = 0;
+    while (done < 3 * static_cast<int>(rate)) {
+      motor.process(block, &speed);
+      ASSERT_NEAR(speed, 1.0f, 4.0f / rate + 1e-7f) << "block " << block << " at " << rate;
+      sum += static_cast<double>(speed) * block;
+      done += block;
+    }
+    EXPECT_NEAR(sum / done, 1.0, 1e-5) << "block " << block << " at " << rate;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MotorBlocks, ::testing::Values(1, 16, 64, 512, 8192));
+
+TEST(OrganMotor, AHeldNoteKeepsItsPitchWithSmallBlocks) {
+  for (int block : {16, 64, 4096}) {
+    OrganRig rig;
+    rig.soloUpperDrawbar(2);
+    rig.keyDown(0, 69);
+    rig.render(8192, block);
+    const std::vector<float> out = rig.render(44100, block);
+    EXPECT_NEAR(cents(measureFrequency(out, 44100), noteHz(69)), 0.0, 1.0) << "block " << block;
   }
 }
 
