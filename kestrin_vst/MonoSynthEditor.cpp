@@ -136,6 +136,8 @@ void MonoSynthEditor::forgetControls() {
 
 void MonoSynthEditor::close() {
   opened.store(false, std::memory_order_release);
+  // A key held when the window goes would never hear its release.
+  if (frame != nullptr) frame->releaseMouse();
   AEffGUIEditor::close();  // deletes the frame and every control in it
   forgetControls();
 }

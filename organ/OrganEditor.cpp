@@ -89,7 +89,8 @@ OrganEditor::OrganEditor(OrganPlugin* plugin) : AEffGUIEditor(plugin), plugin(pl
 }
 
 OrganEditor::~OrganEditor() {
-  close();
+  // The plug-in is going (its base deletes the editor last): tell it nothing.
+  closeFrame(false);
   if (background) background->forget();
 }
 
@@ -373,7 +374,13 @@ void OrganEditor::releaseControls() {
 }
 
 void OrganEditor::close() {
+  closeFrame(true);
+}
+
+void OrganEditor::closeFrame(bool releaseHeldKey) {
   opened.store(false, std::memory_order_release);
+  // A key held when the window goes would never hear its release.
+  if (releaseHeldKey && frame != nullptr) frame->releaseMouse();
   releaseControls();
   AEffGUIEditor::close();  // deletes the frame and every view in it
 }

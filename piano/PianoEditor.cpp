@@ -176,11 +176,7 @@ void PianoEditor::closeFrame(bool releaseHeldKeys) {
   opened.store(false, std::memory_order_release);
   if (frame != nullptr) {
     // A key held when the window goes would never hear its release.
-    for (CKickButton* key : keys)
-      if (releaseHeldKeys && key && key->getValue() != 0.0f) {
-        key->setValue(0.0f);
-        plugin->setParameterAutomated(key->getTag(), 0.0f);
-      }
+    if (releaseHeldKeys) frame->releaseMouse();
     // The controls of the hidden page belong to the editor, the others to
     // the frame, which forgets them when it goes.
     forEachControl([this](CControl* c) {

@@ -53,8 +53,8 @@ class PianoEditor : public AEffGUIEditor, public CControlListener {
   void showPage(CDrawContext* context, int32_t page);
 
  private:
-  // Deletes the frame with every control of both pages; releases the note
-  // of a key still held when asked.
+  // Deletes the frame with every control of both pages; first lets go of a
+  // key still held by the mouse (its note ends) when asked.
   void closeFrame(bool releaseHeldKeys);
   // The control that shows parameter `index`, or null.
   CControl* controlOf(int32_t index) const;

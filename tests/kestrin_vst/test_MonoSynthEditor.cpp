@@ -194,6 +194,30 @@ TEST_F(Editor, KeyPlaysItsNoteLikeAMidiNoteOfVelocity100) {
   EXPECT_EQ(maxDifference(keyAfter.left, midiAfter.left), 0.0f);
 }
 
+TEST_F(Editor, ClosingWithAKeyHeldReleasesItsNote) {
+  // The release never comes from the mouse: closing lets go of the key, as
+  // a note-off of the same note from MIDI would.
+  Instance midi;
+  const Box b = keyBox(12);  // note 60
+  ASSERT_TRUE(editor.press(b.left + 10, 270));
+  midi.noteOn(60, 100);
+  const Stereo held = k.render(8192);
+  EXPECT_GT(peak(held.left), 0.01f);
+  EXPECT_EQ(maxDifference(held.left, midi.render(8192).left), 0.0f);
+  editor.close();
+  midi.noteOff(60);
+  EXPECT_EQ(maxDifference(k.render(16384).left, midi.render(16384).left), 0.0f);
+  // A key that MIDI holds is not the editor's to let go.
+  ASSERT_TRUE(editor.open());
+  k.noteOn(62);
+  midi.noteOn(62);
+  k.render(kBlock);
+  midi.render(kBlock);
+  EXPECT_FLOAT_EQ(value(1014), 1.0f);
+  editor.close();
+  EXPECT_EQ(maxDifference(k.render(8192).left, midi.render(8192).left), 0.0f);
+}
+
 TEST_F(Editor, MidiNotesMoveTheKeysOfTheirRange) {
   k.noteOn(84);
   k.render(kBlock);
