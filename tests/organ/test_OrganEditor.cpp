@@ -3,8 +3,10 @@
 // sends, how parameter changes move the controls (to what sounds), the three
 // pages, the option menus and learning a key limit by menu and next key.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -180,6 +182,45 @@ TEST_F(OrganEditorTest, OpensOnTheMiscellaneousPageWithEveryControlInPlace) {
   const CRect pedalSharp = c(701)->getViewSize();
   EXPECT_EQ(pedalSharp, CRect(94, 370, 105, 396));
   EXPECT_EQ(c(712)->getViewSize(), CRect(80 + 7 * 28, 370, 80 + 7 * 28 + 12, 410));
+}
+
+TEST_F(OrganEditorTest, EachManualAddsItsKeysGroupByGroupNaturalsFirstTheTopCLast) {
+  open();
+  auto place = [&](int32_t tag) {
+    for (int32_t i = 0; i < frame()->getNbViews(); ++i)
+      if (frame()->getView(i) == c(tag)) return i;
+    ADD_FAILURE() << "key " << tag << " is not on the frame";
+    return -1;
+  };
+  for (int32_t first : {500, 600}) {
+    std::vector<int32_t> order;  // the manual's keys in the order added
+    for (int32_t i = 0; i < 44; ++i) order.push_back(place(first + i));
+    const int32_t topC = order[43];
+    for (int32_t i = 0; i < 43; ++i) {
+      EXPECT_LT(order[i], topC) << "key " << first + i << " after the top C";
+      const int32_t g = i / 12;
+      for (int32_t j = g * 12; j < std::min(g * 12 + 12, 43); ++j)
+        if (!manualKeyIsSharp(i) && manualKeyIsSharp(j)) {
+          EXPECT_LT(order[i], order[j]) << "natural " << first + i << ", sharp " << first + j;
+        }
+      if (i >= 12) {
+        EXPECT_LT(order[i - 12], order[i]) << "group by group: " << first + i;
+      }
+    }
+    // No view of another row among them: 44 places in a row.
+    EXPECT_EQ(*std::max_element(order.begin(), order.end()) -
+                  *std::min_element(order.begin(), order.end()),
+              43)
+        << first;
+  }
+  // The last group's sharps lie over its naturals, the top C beside them.
+  for (int32_t tag : {537, 539, 541, 637, 641}) {
+    const CRect r = c(tag)->getViewSize();
+    EXPECT_EQ(frame()->getViewAt(CPoint(r.left + 1, r.top + 10)), c(tag)) << tag;
+  }
+  const CRect top = c(543)->getViewSize();
+  EXPECT_EQ(frame()->getViewAt(keyPoint(top)), c(543));
+  EXPECT_EQ(frame()->getViewAt(keyPoint(c(542)->getViewSize())), c(542));
 }
 
 TEST_F(OrganEditorTest, OpeningReappliesTheProgramAndStartsEachControlFromItsOwnParameter) {
