@@ -13,7 +13,8 @@
 // setParameterAutomated (so the host is told; the keys' pseudo-parameters
 // only play notes), and every parameter change comes back through
 // setParameter, which moves the control, also on the page that is hidden.
-// The effect switches show the inverted parameter: lit (frame 0) when on.
+// The switches show whether they sound (on above 0.5): the voicing switches
+// frame 1 when on, the effect switches lit (frame 0) when on.
 //
 // Threads. open, close, showPage, valueChanged and the drawing run on the
 // host's user-interface thread. setParameter may come from the audio thread

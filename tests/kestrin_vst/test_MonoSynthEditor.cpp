@@ -2,6 +2,9 @@
 // control values after open, what the mouse on each control sends, the
 // keyboard's hit areas and keys following MIDI.
 
+#include <algorithm>
+#include <string>
+
 #include "EditorDriver.h"
 #include "KestrinVstTestSupport.h"
 #include "MonoSynthEditorLayout.h"
@@ -147,6 +150,47 @@ TEST_F(Editor, EffectButtonsAndSwitchesSendTheInvertedValue) {
   }
   EXPECT_EQ(k->parameterDisplay(16), "-1");
   EXPECT_EQ(k->parameterDisplay(14), "Off");
+}
+
+TEST_F(Editor, SwitchesShowThePositionThatSounds) {
+  // Values between the positions, as MIDI controllers send them, show the
+  // position the plug-in plays (and displays): switches and buttons upside
+  // down, so "On" and the first position of three at value 0.
+  struct Case {
+    int32_t tag;
+    float value;
+    const char* sounds;
+    float shown;
+  };
+  const Case cases[] = {
+      {8, 0.7f, "On", 0.0f},        {8, 0.5f, "On", 0.0f},       {8, 0.49f, "Off", 1.0f},
+      {8, 64 / 127.0f, "On", 0.0f}, {6, 0.3f, "Off", 1.0f},      {13, 1.0f, "On", 0.0f},
+      {14, 0.6f, "On", 0.0f},       {14, 0.4f, "Off", 1.0f},     {15, 0.2f, "Low", 1.0f},
+      {15, 0.5f, "High", 0.5f},     {15, 0.7f, "Last", 0.0f},    {16, 0.3f, "-1", 1.0f},
+      {16, 0.32f, "-1", 1.0f},      {16, 0.34f, "Normal", 0.5f}, {16, 0.65f, "Normal", 0.5f},
+      {16, 0.7f, "+1", 0.0f},       {16, 0.74f, "+1", 0.0f},     {16, 1.0f, "+1", 0.0f},
+  };
+  for (const Case& c : cases) {
+    k->setParameter(c.tag, c.value);
+    EXPECT_EQ(k->parameterDisplay(c.tag), c.sounds) << "tag " << c.tag << " at " << c.value;
+    EXPECT_FLOAT_EQ(value(c.tag), c.shown) << "tag " << c.tag << " at " << c.value;
+  }
+  // Every value of the octave controller shows the octave it plays.
+  const std::string octaves[3] = {"-1", "Normal", "+1"};
+  for (uint8_t c = 0; c < 128; ++c) {
+    k.controller(16, c);
+    k.render(kBlock);
+    const std::string sounds = k->parameterDisplay(16);
+    const int position = static_cast<int>(std::find(octaves, octaves + 3, sounds) - octaves);
+    ASSERT_LT(position, 3) << sounds;
+    EXPECT_FLOAT_EQ(value(16), 1.0f - position / 2.0f) << "controller value " << int{c};
+  }
+  // What the controls send is unchanged: from "+1" a click on the top
+  // position sends 1.
+  const int32_t step = kOctaveBox.height() / 3;
+  const auto n = clickNotices(kOctaveBox.left + 4, kOctaveBox.top + step / 2);
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0], (AutomationNotice{16, 1.0f}));
 }
 
 TEST_F(Editor, EveryKeyPlaysItsNoteWhereItIsSeen) {
