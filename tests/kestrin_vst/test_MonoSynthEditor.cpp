@@ -358,10 +358,13 @@ TEST_F(Editor, PictureShowsPressedKeysAndLitButtons) {
   EXPECT_GT(differing, 50);
 }
 
-TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
+namespace {
+
+// The module's editor does not open, and a note still sounds.
+void expectNoEditorButSound(const char* module) {
   PluginHost host;
   std::string error;
-  auto plugin = host.load(KESTRIN_VST_WITHOUT_KNOB_BITMAP, error);
+  auto plugin = host.load(module, error);
   ASSERT_TRUE(plugin) << error;
   plugin->start(44100.0, kBlock);
   EditorDriver editor(*plugin);
@@ -379,4 +382,15 @@ TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
     for (int i = 0; i < kBlock; ++i) loudest = std::max(loudest, std::fabs(plugin->output(0)[i]));
   }
   EXPECT_GT(loudest, 0.01f);
+}
+
+}  // namespace
+
+TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  expectNoEditorButSound(KESTRIN_VST_WITHOUT_KNOB_BITMAP);
+}
+
+TEST(EditorWithAMisSizedBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  // The knob's resource is a valid image of another size.
+  expectNoEditorButSound(KESTRIN_VST_WITH_MIS_SIZED_KNOB_BITMAP);
 }

@@ -21,6 +21,7 @@
 #include "OrganEditor.h"
 #include "OrganEditorLayout.h"
 #include "OrganPluginGui.h"
+#include "VstEventSupport.h"
 
 using namespace organ_layout;
 
@@ -47,6 +48,22 @@ CPoint centreOf(const CRect& r) {
 // Where a key is pressed: the front of a natural, below the sharps.
 CPoint keyPoint(const CRect& r) {
   return CPoint((r.left + r.right) / 2, r.bottom - 8);
+}
+
+// A valid PNG image of w x h pixels.
+std::vector<unsigned char> pngOfSize(int w, int h) {
+  std::vector<unsigned char> bytes;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<unsigned char>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(s);
+  return bytes;
 }
 
 bool sameColour(const CColor& a, const CColor& b) {
@@ -281,19 +298,44 @@ TEST_F(OrganEditorTest, ClosingAndReopeningBuildsEverythingAgain) {
   EXPECT_EQ(editor->currentPage(), 0);
 }
 
-TEST_F(OrganEditorTest, AMissingBitmapKeepsTheEditorClosed) {
-  // A table registered later wins: bitmap 150 becomes an image of the wrong
-  // size.
+TEST_F(OrganEditorTest, AMissingOrMisSizedBitmapKeepsTheEditorClosedAndTheOrganPlays) {
+  // A table registered later wins: bitmap 150 (a stop tab's film strip)
+  // becomes bytes that are no image, then a valid image one pixel short.
   static const unsigned char kNotAPng[] = {1, 2, 3};
-  static const qnl::gui::BitmapResource broken[] = {{150, kNotAPng, sizeof kNotAPng}};
-  ASSERT_TRUE(qnl::gui::registerBitmapResources(broken, 1));
-  EXPECT_FALSE(editor->open(nullptr));
-  EXPECT_EQ(frame(), nullptr);
-  EXPECT_FALSE(editor->isOpened());
-  plugin->setParameter(0, 0.2f);  // ignored
-  qnl::gui::unregisterBitmapResources(broken);
-  open();
-  EXPECT_FLOAT_EQ(value(0), 0.2f);
+  const std::vector<unsigned char> misSized =
+      pngOfSize(bitmapSize(150).width, bitmapSize(150).height - 1);
+  const qnl::gui::BitmapResource broken[2][1] = {
+      {{150, kNotAPng, sizeof kNotAPng}},
+      {{150, misSized.data(), misSized.size()}},
+  };
+  plugin->setSampleRate(44100.0f);
+  plugin->setBlockSize(512);
+  plugin->resume();
+  for (const auto& table : broken) {
+    SCOPED_TRACE(&table == &broken[0] ? "not an image" : "the wrong size");
+    ASSERT_TRUE(qnl::gui::registerBitmapResources(table, 1));
+    EXPECT_FALSE(editor->open(nullptr));
+    EXPECT_EQ(frame(), nullptr);
+    EXPECT_FALSE(editor->isOpened());
+    plugin->setParameter(0, 0.2f);  // ignored by the editor
+    // The organ plays on: a note on the upper manual sounds.
+    qnl::test::OneMidiEvent on(0, 0x90, 60, 100);
+    plugin->processEvents(on.list());
+    float left[512], right[512];
+    float* outputs[2] = {left, right};
+    float loudest = 0.0f;
+    for (int b = 0; b < 16; ++b) {
+      plugin->processReplacing(nullptr, outputs, 512);
+      for (float x : left) loudest = std::max(loudest, std::fabs(x));
+    }
+    EXPECT_GT(loudest, 0.001f);
+    qnl::test::OneMidiEvent off(0, 0x80, 60, 0);
+    plugin->processEvents(off.list());
+    qnl::gui::unregisterBitmapResources(table);
+    open();
+    EXPECT_FLOAT_EQ(value(0), 0.2f);
+    editor->close();
+  }
 }
 
 // ---------------------------------------------------------------- front panel

@@ -438,10 +438,11 @@ TEST_F(Editor, PicturesShowPressedKeysLitSwitchesAndBothPages) {
       << "page 0 comes back as it was";
 }
 
-TEST(EditorWithoutABitmap, DoesNotOpenAndThePluginPlaysOn) {
+// The module's editor does not open, and a note still sounds.
+void expectNoEditorButSound(const char* module) {
   PluginHost host;
   std::string error;
-  auto plugin = host.load(PELLORY_WITHOUT_KNOB_BITMAP, error);
+  auto plugin = host.load(module, error);
   ASSERT_TRUE(plugin) << error;
   plugin->start(44100.0, kBlock);
   EditorDriver editor(*plugin);
@@ -461,6 +462,15 @@ TEST(EditorWithoutABitmap, DoesNotOpenAndThePluginPlaysOn) {
   plugin->renderReplacing(kBlock);
   plugin->renderReplacing(kBlock);
   EXPECT_GT(peak(std::vector<float>(plugin->output(0), plugin->output(0) + kBlock)), 0.001f);
+}
+
+TEST(EditorWithoutABitmap, DoesNotOpenAndThePluginPlaysOn) {
+  expectNoEditorButSound(PELLORY_WITHOUT_KNOB_BITMAP);
+}
+
+TEST(EditorWithAMisSizedBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  // The knob's resource is a valid image of another size.
+  expectNoEditorButSound(PELLORY_WITH_MIS_SIZED_KNOB_BITMAP);
 }
 
 }  // namespace
