@@ -37,10 +37,15 @@ TEST(DravikParameters, Displays) {
     d->setParameter(c.index, c.value);
     EXPECT_EQ(d->parameterDisplay(c.index), c.text) << c.index << " at " << c.value;
   }
-  d->setParameter(0, 0.25f);
-  char expected[16] = {};
-  AudioEffect::float2string(0.25f, expected, 9);
-  EXPECT_EQ(d->parameterDisplay(0), expected);
+  // The others, the drawbars among them, show their value.
+  const std::pair<int, float> numbers[] = {{0, 0.25f},   {5, 0.5f},  {6, 0.001f}, {12, 1.0f},
+                                           {13, 0.875f}, {15, 0.0f}, {21, 0.001f}};
+  for (const auto& [index, value] : numbers) {
+    d->setParameter(index, value);
+    char expected[16] = {};
+    AudioEffect::float2string(value, expected, 9);
+    EXPECT_EQ(d->parameterDisplay(index), expected) << index << " at " << value;
+  }
   EXPECT_EQ(d->parameterDisplay(70), "");
 }
 
@@ -61,6 +66,75 @@ TEST(DravikParameters, ValuesOutsideTheRangeAreHeldInsideIt) {
     EXPECT_EQ(d->getParameter(index), 0.0f) << index;
   }
   d.render(kBlock);
+}
+
+using Settings = std::vector<std::pair<int, float>>;
+
+// A fresh instance on the plain registration with `settings` applied, then
+// a chord on the three manuals: the left channel.
+std::vector<float> chordWith(const Settings& settings) {
+  Instance d;
+  d.plainRegistration();
+  for (const auto& [index, value] : settings) d->setParameter(index, value);
+  d.noteOn(0, 60);
+  d.noteOn(1, 55);
+  d.noteOn(2, 36);
+  return d.render(8192).left;
+}
+
+TEST(DravikParameters, ASwitchIsOnOnlyAboveOneHalf) {
+  struct Switch {
+    int index;
+    Settings context;  // what the switch needs to be heard
+  };
+  const Switch switches[] = {{22, {}}, {24, {}}, {27, {{24, 1.0f}}}, {28, {}}, {31, {}},
+                             {33, {}}, {35, {}}, {53, {{52, 1.0f}}}, {62, {}}, {66, {}},
+                             {67, {}}};
+  for (const Switch& s : switches) {
+    auto with = [&s](float value) {
+      Settings settings = s.context;
+      settings.emplace_back(s.index, value);
+      return chordWith(settings);
+    };
+    const std::vector<float> off = with(0.0f), on = with(1.0f);
+    ASSERT_FALSE(off == on) << s.index << " is not heard";
+    EXPECT_TRUE(with(0.5f) == off) << s.index;
+    EXPECT_TRUE(with(0.5000001f) == on) << s.index;
+  }
+}
+
+// A drawbar at v sounds with weight v x 8: full drawbars sound as the fixed
+// registrations built of eights, fractions as those of smaller weights, and
+// 0.001 a thousandth of the full drawbar.
+TEST(DravikParameters, DrawbarsReachTheSoundTimesEight) {
+  struct Case {
+    Settings drawbars, same;
+    double scale;  // of `same`
+  };
+  const Case cases[] = {
+      // The upper clarinet tab: 8', 2 2/3' and 1 3/5' at 8.
+      {{{13, 0}, {14, 0}, {15, 1}, {16, 0}, {17, 1}, {18, 0}, {19, 1}, {20, 0}, {21, 0}},
+       {{23, 0.5f}},
+       1.0},
+      // The lower ensemble tab: weights 2, 2, 2, 4, 4, 6, 6.
+      {{{6, 0.25f}, {7, 0.25f}, {8, 0.25f}, {9, 0.5f}, {10, 0.5f}, {11, 0.75f}, {12, 0.75f}},
+       {{22, 1.0f}},
+       1.0},
+      // One manual alone, the others' drawbars down.
+      {{{15, 0.001f}, {6, 0}, {5, 0}}, {{15, 1}, {6, 0}, {5, 0}}, 0.001},
+      {{{6, 0.001f}, {15, 0}, {5, 0}}, {{6, 1}, {15, 0}, {5, 0}}, 0.001},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> drawbars = chordWith(c.drawbars), same = chordWith(c.same);
+    ASSERT_EQ(drawbars.size(), same.size());
+    const double tolerance = 1e-5 * c.scale * peak(same);
+    ASSERT_GT(peak(same, 4096), 0.01f);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < same.size(); ++i)
+      worst = std::max(worst, std::fabs(drawbars[i] - c.scale * same[i]));
+    EXPECT_LE(worst, tolerance) << "drawbars " << c.drawbars.front().first << " at "
+                                << c.drawbars.front().second;
+  }
 }
 
 // Plays one note on a channel and reports its pitch (0 when silent).
