@@ -181,18 +181,25 @@ TEST(DravikParameters, KeyRangesPerManual) {
   Instance d;
   ASSERT_TRUE(d.ok());
   d.plainRegistration();
-  d->setParameter(46, noteValue(50));
-  d->setParameter(49, noteValue(60));
-  EXPECT_EQ(pitchOf(d, 0, 49), 0.0);
-  EXPECT_GT(pitchOf(d, 0, 50), 0.0);
-  EXPECT_GT(pitchOf(d, 0, 60), 0.0);
-  EXPECT_EQ(pitchOf(d, 0, 61), 0.0);
-  // A reversed range is a split: the keys between the limits are silent.
-  d->setParameter(46, noteValue(60));
-  d->setParameter(49, noteValue(50));
-  EXPECT_GT(pitchOf(d, 0, 49), 0.0);
-  EXPECT_EQ(pitchOf(d, 0, 55), 0.0);
-  EXPECT_GT(pitchOf(d, 0, 61), 0.0);
+  // Upper, lower and pedal over MIDI on their own channels: the low and
+  // high limits of each.
+  struct Manual {
+    int channel, lowLimit, highLimit;
+  };
+  for (const Manual m : {Manual{0, 46, 49}, Manual{1, 47, 50}, Manual{2, 48, 51}}) {
+    d->setParameter(m.lowLimit, noteValue(50));
+    d->setParameter(m.highLimit, noteValue(60));
+    EXPECT_EQ(pitchOf(d, m.channel, 49), 0.0) << m.lowLimit;
+    EXPECT_GT(pitchOf(d, m.channel, 50), 0.0) << m.lowLimit;
+    EXPECT_GT(pitchOf(d, m.channel, 60), 0.0) << m.highLimit;
+    EXPECT_EQ(pitchOf(d, m.channel, 61), 0.0) << m.highLimit;
+    // A reversed range is a split: the keys between the limits are silent.
+    d->setParameter(m.lowLimit, noteValue(60));
+    d->setParameter(m.highLimit, noteValue(50));
+    EXPECT_GT(pitchOf(d, m.channel, 49), 0.0) << m.lowLimit;
+    EXPECT_EQ(pitchOf(d, m.channel, 55), 0.0) << m.lowLimit;
+    EXPECT_GT(pitchOf(d, m.channel, 61), 0.0) << m.highLimit;
+  }
   // Every note n is reachable as n / 127.
   for (int n = 0; n <= 127; ++n) {
     d->setParameter(47, noteValue(n));
@@ -215,6 +222,16 @@ TEST(DravikParameters, Transposes) {
   d->setParameter(44, 1.0f);  // the lower manual three octaves up
   EXPECT_EQ(pitchOf(d, 1, 90), 0.0);
   EXPECT_NEAR(cents(pitchOf(d, 1, 60), noteHz(96)), 0.0, 5.0);
+  // The pedal's own transposes.
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(40)), 0.0, 5.0);
+  d->setParameter(45, 4.0f / 6.0f);  // one octave up
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(52)), 0.0, 5.0);
+  d->setParameter(42, 5.0f / 11.0f);  // and a fourth
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(57)), 0.0, 5.0);
+  d->setParameter(45, 2.0f / 6.0f);  // one octave down, the fourth kept
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(33)), 0.0, 5.0);
+  d->setParameter(45, 0.0f);  // three octaves down: below the organ's wheels
+  EXPECT_EQ(pitchOf(d, 2, 40), 0.0);
 }
 
 TEST(DravikParameters, OnScreenKeysOfTheThreeManuals) {
@@ -226,14 +243,14 @@ TEST(DravikParameters, OnScreenKeysOfTheThreeManuals) {
     int index;
     double hz;
   };
-  for (const Key k : {Key{500, noteHz(53)}, Key{543, noteHz(96)}, Key{600, 2.0 * noteHz(41)},
-                      Key{643, 2.0 * noteHz(84)}, Key{700, 0.0}, Key{712, 0.0}}) {
+  std::vector<Key> keys = {Key{500, noteHz(53)}, Key{543, noteHz(96)}, Key{600, 2.0 * noteHz(41)},
+                           Key{643, 2.0 * noteHz(84)}};
+  for (int i = 0; i <= 12; ++i) keys.push_back(Key{700 + i, noteHz(36 + i)});  // every pedal key
+  for (const Key k : keys) {
     d->setParameter(k.index, 1.0f);
-    const Stereo held = d.render(8192);
+    const Stereo held = d.render(16384);
     EXPECT_GT(peak(held.left, 4096), 0.01f) << k.index;
-    if (k.hz > 0.0) {
-      EXPECT_NEAR(cents(frequency(held.left, d.rate, 4096), k.hz), 0.0, 5.0) << k.index;
-    }
+    EXPECT_NEAR(cents(frequency(held.left, d.rate, 4096), k.hz), 0.0, 5.0) << k.index;
     d->setParameter(k.index, 0.0f);
     d.render(8192);
     EXPECT_LT(peak(d.render(4096).left), 1e-4f) << k.index;
