@@ -40,6 +40,14 @@ ComponentResult KestrinVst::Initialize() {
   return noErr;
 }
 
+void KestrinVst::Cleanup() {
+  // The host renders no more until it initialises the unit again: the note
+  // takes its queued events and silences the engine now.
+  mTestNote[0].silence();
+  mKeyLatch.store(1, std::memory_order_release);
+  AUMonotimbralInstrumentBase::Cleanup();
+}
+
 ComponentResult KestrinVst::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
                                             AudioUnitElement element, UInt32& size,
                                             Boolean& writable) {

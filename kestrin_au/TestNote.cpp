@@ -211,6 +211,12 @@ void TestNote::applyEvents() {
   if (events_.takeOverflow()) engine_.allNoteOff();
 }
 
+void TestNote::silence() {
+  applyEvents();
+  engine_.allNoteOff();
+  engine_.setSustain(false);
+}
+
 OSStatus TestNote::Render(UInt32 frames, AudioBufferList& buffers) {
   if (buffers.mNumberBuffers > 2) return -1;
   if (buffers.mNumberBuffers == 0) return noErr;  // nowhere to write

@@ -76,6 +76,12 @@ class TestNote : public SynthNote {
   // its controllers and the queue never fills up.
   void applyPendingEvents() { applyEvents(); }
 
+  // While no render runs (the instrument's cleanup): applies the posted
+  // events, then ends every note at once and lets the sustain pedal go, so
+  // nothing held or queued sounds on in the next session. Allocates nothing
+  // and takes no lock.
+  void silence();
+
   // Engine events from the MIDI handlers and on-screen keys (any thread).
   void postNoteOn(UInt8 note, UInt8 velocity, UInt32 frame);
   void postNoteOff(UInt8 note, UInt32 frame);
