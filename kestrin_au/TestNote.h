@@ -101,9 +101,11 @@ class TestNote : public SynthNote {
   // A switch, choice or selector value as an int: truncation toward zero,
   // with values beyond the int range clamped first and not-a-number as 0.
   static int truncateValue(float v);
-  // The vibrato/repeat speed in Hz that the poll hands on: within 1 to 10;
-  // lower values (0, negative, not a number) give the minimum, higher ones
-  // the maximum.
+  // The vibrato/repeat speed in Hz that the poll hands on as the period
+  // 1 / speed: the value itself from 1 on (also above the published maximum
+  // of 10, the LFO running periods shorter than a sample as one sample);
+  // lower values (0, negative, not a number) give the minimum, an infinite
+  // one the maximum.
   static float usableSpeed(float v);
 
  private:
