@@ -162,6 +162,11 @@ TEST_F(AUBaseTest, ParameterCallsAnswerForMissingScopesElementsAndIds) {
   EXPECT_EQ(v, 0.5f);
   EXPECT_EQ(AudioUnitSetParameter(unit, 4, kAudioUnitScope_Global, 0, 1.0f, 0),
             kAudioUnitErr_InvalidParameter);
+  // Slot 2 of the element holds no parameter: refused both ways.
+  EXPECT_EQ(AudioUnitGetParameter(unit, 2, kAudioUnitScope_Global, 0, &v),
+            kAudioUnitErr_InvalidParameter);
+  EXPECT_EQ(AudioUnitSetParameter(unit, 2, kAudioUnitScope_Global, 0, 1.0f, 0),
+            kAudioUnitErr_InvalidParameter);
   EXPECT_EQ(AudioUnitSetParameter(unit, 0, kAudioUnitScope_Global, 1, 1.0f, 0),
             kAudioUnitErr_InvalidElement);
   EXPECT_EQ(AudioUnitSetParameter(unit, 0, 99, 0, 1.0f, 0), kAudioUnitErr_InvalidScope);
