@@ -127,6 +127,9 @@ int runRenderJob(const RenderJob& job, const InstrumentOpener& open, std::ostrea
     err << kPrefix << error << '\n';
     return 1;
   }
+  // The file is in place: a signal that came during the commit is too late
+  // to stop the render, which is reported as done.
+  defer.done();
   // The summary does not go into the output itself (render to /dev/stdout).
   struct stat stdoutSt {};
   if (::fstat(STDOUT_FILENO, &stdoutSt) == 0 && sameFile(stdoutSt, job.output)) return 0;

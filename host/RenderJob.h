@@ -11,8 +11,10 @@
 // appears under its name only when the whole render succeeded (see WavWriter
 // for links, devices and FIFOs). A long render shows a progress line when
 // standard error is a terminal, unless quiet. An interrupted render removes
-// what it wrote and returns 128 + the signal number. The "wrote" summary is
-// left out when standard output is the output file.
+// what it wrote and returns 128 + the signal number; a signal that comes while
+// the finished file is put in place, when that succeeds, is forgotten and the
+// render reported done. The "wrote" summary is left out when standard output
+// is the output file.
 
 #include <functional>
 #include <memory>

@@ -265,10 +265,13 @@ bool WavWriter::open(const std::string& targetPath, int sampleRate, int channels
   std::string pattern = temporaryPattern(realPath_, nameMax);
   const int fd = ::mkstemp(pattern.data());
   if (fd < 0) {
-    error = failure(std::strerror(errno));
+    // Said in full: an existing file may well be writable where its
+    // directory is not.
+    error = failure("cannot create a temporary file in '" + dir + "': " + std::strerror(errno));
     return false;
   }
   tempPath_ = pattern;
+  registerTemporaryFile(tempPath_.c_str());  // removed even if a second signal ends the tool
   fd_ = fd;
   mode_ = Mode::Replace;
   if (exists) {
@@ -471,6 +474,7 @@ bool WavWriter::commit(std::string& error) {
     abandon();
     return false;
   }
+  forgetTemporaryFile(tempPath_.c_str());
   tempPath_.clear();
   const int dirFd = ::open(directoryOf(realPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd >= 0) {
@@ -487,6 +491,7 @@ void WavWriter::abandon() {
   }
   if (!tempPath_.empty()) {
     ::unlink(tempPath_.c_str());
+    forgetTemporaryFile(tempPath_.c_str());
     tempPath_.clear();
   }
   buffer_.clear();

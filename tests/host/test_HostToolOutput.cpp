@@ -209,7 +209,7 @@ struct TargetCase {
   // Prepares the scratch directory; returns the output argument.
   std::function<std::string(const test::TempDir&)> prepare;
   int status;
-  const char* message;  // in the error line when status != 0
+  const char* message;  // in the error line when status != 0; {dir} is the scratch directory
   std::function<void(const test::TempDir&)> check;
   bool copyPlugin = false;  // render with a copy of the plug-in in the scratch directory
 };
@@ -237,7 +237,10 @@ void runTargetCases(const std::vector<TargetCase>& cases, ToolProcess::Options o
       const std::string err = tool.err();
       EXPECT_EQ(err.rfind("qnl-host: ", 0), 0u) << err;
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-      EXPECT_NE(err.find(c.message), std::string::npos) << err;
+      std::string message = c.message;
+      for (auto at = message.find("{dir}"); at != std::string::npos; at = message.find("{dir}"))
+        message.replace(at, 5, dir.path().string());
+      EXPECT_NE(err.find(message), std::string::npos) << err;
       EXPECT_EQ(tool.out(), "");
     }
     EXPECT_FALSE(anyTemporary(dir)) << ::testing::PrintToString(dir.entries());
@@ -458,9 +461,27 @@ TEST(HostToolOutput, UnwritablePlacesAreRefusedAndLeftAsTheyWere) {
          fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec);
          return (d / "ro" / "out.wav").string();
        },
-       1, "Permission denied",
+       1,
+       "cannot write '{dir}/ro/out.wav': cannot create a temporary file in '{dir}/ro': "
+       "Permission denied",
        [](const test::TempDir& d) {
          EXPECT_TRUE(fs::is_empty(d / "ro"));
+         fs::permissions(d / "ro", fs::perms::owner_all);
+       }},
+      {"writable file in a read-only directory",
+       [](const test::TempDir& d) {
+         fs::create_directory(d / "ro");
+         test::writeFile(d / "ro" / "old.wav", {'o', 'l', 'd'});
+         fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+         return (d / "ro" / "old.wav").string();
+       },
+       1,
+       "cannot write '{dir}/ro/old.wav': cannot create a temporary file in '{dir}/ro': "
+       "Permission denied",
+       [](const test::TempDir& d) {
+         EXPECT_EQ(d.entries().size(), 2u);
+         EXPECT_EQ(slurp(d / "ro" / "old.wav"), "old");
+         EXPECT_EQ(modeOf(d / "ro" / "old.wav") & 07777, 0644u & ~currentUmask());
          fs::permissions(d / "ro", fs::perms::owner_all);
        }},
       {"read-only file in a writable directory",
@@ -520,9 +541,35 @@ bool waitFor(const std::function<bool()>& pred, std::chrono::seconds limit) {
   return true;
 }
 
+// Whether `pid` has no signal waiting to be delivered (each one sent to it has
+// reached its handler, or ended it).
+bool noSignalPending(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  int seen = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigPnd:", 0) != 0 && line.rfind("ShdPnd:", 0) != 0) continue;
+    ++seen;
+    if (std::stoull(line.substr(7), nullptr, 16) != 0) return false;
+  }
+  return seen == 2;
+}
+
 TEST(HostToolOutput, AnInterruptedRenderRemovesItsFileAndEndsByTheSignal) {
-  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(strsignal(sig));
+  const struct {
+    const char* name;
+    std::vector<int> signals;
+    bool spaced;  // each signal sent once the one before has reached the tool
+  } cases[] = {
+      {"SIGINT", {SIGINT}, false},
+      {"SIGTERM", {SIGTERM}, false},
+      {"SIGHUP", {SIGHUP}, false},
+      // A second signal ends the tool at once, in the middle of its cleanup
+      // or before it: the temporary file goes all the same.
+      {"SIGINT twice", {SIGINT, SIGINT}, true},
+      {"SIGINT and SIGTERM together", {SIGINT, SIGTERM}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     test::TempDir dir;
     // 3000 s at 1 kHz in blocks of 64, each taking at least a millisecond:
     // at least 47 s of work, far more than the wait below needs.
@@ -535,14 +582,70 @@ TEST(HostToolOutput, AnInterruptedRenderRemovesItsFileAndEndsByTheSignal) {
         {});
     ASSERT_TRUE(waitFor([&] { return anyTemporary(dir); }, std::chrono::seconds(60)))
         << "no temporary file appeared";
-    ASSERT_EQ(::kill(tool.pid(), sig), 0);
+    for (std::size_t i = 0; i < c.signals.size(); ++i) {
+      if (i > 0 && c.spaced) {
+        ASSERT_TRUE(waitFor([&] { return noSignalPending(tool.pid()); }, std::chrono::seconds(60)));
+      }
+      ASSERT_EQ(::kill(tool.pid(), c.signals[i]), 0);
+    }
     const auto status = tool.wait(std::chrono::seconds(60));
     ASSERT_TRUE(status) << "the tool did not end after the signal";
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << *status;
+    ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+    EXPECT_NE(std::find(c.signals.begin(), c.signals.end(), WTERMSIG(*status)), c.signals.end())
+        << strsignal(WTERMSIG(*status));
     EXPECT_EQ(sortedEntries(dir), (std::vector<std::string>{"long.mid", "out.wav"}));
     EXPECT_EQ(slurp(dir / "out.wav"), "old");
-    EXPECT_NE(tool.err().find("interrupted"), std::string::npos) << tool.err();
+    // A second signal may end the tool before it says so.
+    if (c.signals.size() == 1) {
+      EXPECT_NE(tool.err().find("interrupted"), std::string::npos) << tool.err();
+    }
   }
+}
+
+TEST(HostToolOutput, ASignalWhileTheFinishedFileIsPutInPlaceLeavesItWritten) {
+  test::TempDir dir;
+  // 20 s at 8 kHz in stereo, 16 bits: 640 kB, which the writer holds in its
+  // 1 MiB buffer until the commit writes it out.
+  writeLongMidi(dir / "mid.mid", 0, 20000);
+  const fs::path fifo = dir / "pipe.wav";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  ASSERT_GT(::fcntl(fd, F_SETPIPE_SZ, 4096), 0);  // the commit blocks on a full pipe
+  ToolProcess tool(dir.path(),
+                   {"render", QNL_TEST_IMPULSE_PLUGIN, (dir / "mid.mid").string(), fifo.string(),
+                    "--rate", "8000", "--tail", "0"},
+                   {});
+  // Data in the FIFO: the render is done and the commit is writing it out,
+  // held up until it is read.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        pollfd p{fd, POLLIN, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+      },
+      std::chrono::seconds(60)))
+      << "nothing reached the FIFO";
+  ASSERT_EQ(::kill(tool.pid(), SIGINT), 0);
+  ASSERT_TRUE(waitFor([&] { return noSignalPending(tool.pid()); }, std::chrono::seconds(60)));
+  std::string received;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  for (char buf[65536]; Clock::now() < deadline;) {
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 20);
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+    if (n == 0) break;  // the tool has closed the FIFO
+  }
+  ::close(fd);
+  const auto status = tool.wait();
+  ASSERT_TRUE(status);
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by " << strsignal(WTERMSIG(*status));
+  EXPECT_EQ(WEXITSTATUS(*status), 0) << tool.err();
+  EXPECT_NE(tool.out().find("wrote "), std::string::npos) << tool.out();
+  test::writeFile(dir / "received.wav", test::Bytes(received.begin(), received.end()));
+  const test::WavContents w = test::readWav(dir / "received.wav");
+  EXPECT_TRUE(w.ok);
+  EXPECT_EQ(w.frames, 160000);
 }
 
 TEST(HostToolOutput, ProgressShowsOnATerminalUnlessQuiet) {

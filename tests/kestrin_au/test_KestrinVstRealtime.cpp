@@ -3,8 +3,8 @@
 // and the renders of one and two buffers, watched by the allocation and
 // lock hooks of the conformance suite.
 
-#include "../conformance/RealtimeGuard.h"
 #include "KestrinAUTestSupport.h"
+#include "RealtimeGuard.h"
 
 namespace kestrin_au_test {
 namespace {

@@ -1,7 +1,9 @@
 // The organ's editor object with the plug-in it belongs to, opened in memory
 // and used with mouse events: the controls after open, what each control
 // sends, how parameter changes move the controls (to what sounds), the three
-// pages, the option menus and learning a key limit by menu and next key.
+// pages, the option menus and learning a key limit by menu and next key; and
+// changes from the audio thread and an automation thread, for which the file
+// is named as a concurrency test and runs under ThreadSanitizer too.
 
 #include <cairo.h>
 #include <gtest/gtest.h>
