@@ -1,5 +1,6 @@
 #include "PianoNoteGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -458,7 +459,9 @@ bool PianoNoteGenerator::render(const Block& b) {
   e.released = b.released;
   e.wantAccent = accenter;
   e.threshold = accenter ? 0.6f : 0.7f;
-  e.attack = 882.0f / sampleRate;
+  // At most the whole distance in one sample (rates below 882 Hz), so the
+  // attack never overshoots.
+  e.attack = std::min(882.0f / sampleRate, 1.0f);
   e.startDelta = b.delta != nullptr ? *b.delta : 0;
   e.releaseDelta = b.releaseDelta != nullptr ? *b.releaseDelta : 0;
 

@@ -185,6 +185,32 @@ TEST(PellorySound, MinutesOfSilenceWithEveryEffectStayFreeOfDenormals) {
   }
 }
 
+TEST(PellorySound, LowSampleRatesRenderAsSafelyAsTheUsualOnes) {
+  // Every voicing, the bass at its top and every effect on: a chord at any
+  // rate the host may set stays finite and about as loud as at 44100 Hz.
+  auto render = [](double rate) {
+    Instance p(rate);
+    for (int index = 0; index <= 6; ++index) p->setParameter(index, 1.0f);
+    for (const int index : {8, 9, 12, 15}) p->setParameter(index, 1.0f);
+    for (const uint8_t note : {36, 48, 60, 67, 72, 84, 96}) p.noteOn(note, 127);
+    Stereo out = p.render(static_cast<int>(rate));
+    for (const uint8_t note : {36, 48, 60, 67, 72, 84, 96}) p.noteOff(note);
+    const Stereo tail = p.render(static_cast<int>(rate));
+    out.left.insert(out.left.end(), tail.left.begin(), tail.left.end());
+    out.right.insert(out.right.end(), tail.right.begin(), tail.right.end());
+    return out;
+  };
+  const Stereo usual = render(44100.0);
+  const float usualPeak = std::max(peak(usual.left), peak(usual.right));
+  ASSERT_GT(usualPeak, 0.01f);
+  for (const double rate : {800.0, 1000.0, 1500.0, 2000.0, 3000.0, 8000.0}) {
+    const Stereo out = render(rate);
+    ASSERT_TRUE(qnl::test::allFinite(out.left) && qnl::test::allFinite(out.right)) << rate;
+    EXPECT_LT(std::max(peak(out.left), peak(out.right)), 3.0f * usualPeak) << rate;
+    EXPECT_GT(peak(out.left), 0.1f * usualPeak) << rate;
+  }
+}
+
 TEST(PellorySound, TheChorusAndPhaserSpeedsSurviveASampleRateChange) {
   // Set after loading, the speeds must still be what the host changes them
   // to when the rate changes later: two instances, one retuned before and
