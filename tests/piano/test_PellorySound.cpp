@@ -164,6 +164,36 @@ TEST(PellorySound, AHundredAndTwentyEightVoicesRenderCleanlyAndANewNoteSteals) {
   EXPECT_GT(difference, 1e-3);
 }
 
+TEST(PellorySound, AStolenVoiceSoundsOnUntilItsOffsetThenPlaysTheNewPitch) {
+  // A keyboard of quiet notes, then a loud 440 Hz note that must take a
+  // voice: until its offset the voice it takes goes on as before, so the
+  // output matches an instance without the new note; from the offset on the
+  // difference is the new note, at its own pitch.
+  for (const int32_t offset : {0, 100, 255}) {
+    Instance full, stolen;
+    ASSERT_TRUE(full.ok() && stolen.ok());
+    MidiEventList events(256);
+    for (int i = 0; i < 128; ++i) events.addMidi(0, 0x90, static_cast<uint8_t>(i % 127), 1);
+    for (Instance* p : {&full, &stolen}) {
+      p->plugin->processEvents(events);
+      p->render(22050);
+    }
+    stolen.noteOn(69, 127, offset);
+    const Stereo a = full.render(16384), b = stolen.render(16384);
+    std::vector<float> difference(a.left.size());
+    for (std::size_t i = 0; i < a.left.size(); ++i) difference[i] = b.left[i] - a.left[i];
+    // The voices mix in another order once one is taken: equal to rounding.
+    for (int32_t i = 0; i < offset; ++i)
+      ASSERT_NEAR(difference[static_cast<std::size_t>(i)], 0.0f, 1e-5f) << offset << " at " << i;
+    EXPECT_GT(
+        peak(difference, static_cast<std::size_t>(offset), static_cast<std::size_t>(offset) + 64),
+        1e-3f)
+        << offset;
+    const double f = fundamental(difference, 2048, 4096, 44100.0, 440.0 * 0.8, 440.0 * 1.25);
+    EXPECT_NEAR(cents(f, 440.0), 0.0, 3.0) << offset;
+  }
+}
+
 TEST(PellorySound, MinutesOfSilenceWithEveryEffectStayFreeOfDenormals) {
   Instance p(48000.0, 512);
   ASSERT_TRUE(p.ok());
