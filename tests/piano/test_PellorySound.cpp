@@ -244,21 +244,32 @@ TEST(PellorySound, LowSampleRatesRenderAsSafelyAsTheUsualOnes) {
 TEST(PellorySound, TheChorusAndPhaserSpeedsSurviveASampleRateChange) {
   // Set after loading, the speeds must still be what the host changes them
   // to when the rate changes later: two instances, one retuned before and
-  // one after the speed is set, sound the same.
-  auto render = [](bool speedFirst) {
-    Instance p(44100.0);
-    p->setParameter(9, 1.0f);  // chorus on
-    if (speedFirst) p->setParameter(10, 0.05f);
-    p->suspend();
-    p->setSampleRate(48000.0);
-    p->resume();
-    if (!speedFirst) p->setParameter(10, 0.05f);
-    p.noteOn(60);
-    return p.render(48000);
+  // one after the speed is set, sound the same. A block between the steps
+  // lets each reach the render on its own; the effect is switched on only
+  // for the note, so its sweep does not run before.
+  struct Sweep {
+    const char* name;
+    int on, speed;  // parameter indices
   };
-  const Stereo a = render(true), b = render(false);
-  ASSERT_EQ(a.left.size(), b.left.size());
-  for (std::size_t i = 0; i < a.left.size(); ++i) ASSERT_FLOAT_EQ(a.left[i], b.left[i]) << i;
+  for (const Sweep& sweep : {Sweep{"chorus", 9, 10}, Sweep{"phaser", 12, 13}}) {
+    auto render = [&sweep](bool speedFirst) {
+      Instance p(44100.0);
+      if (speedFirst) p->setParameter(sweep.speed, 0.05f);
+      p.render(kBlock);
+      p->suspend();
+      p->setSampleRate(48000.0);
+      p->resume();
+      p.render(kBlock);
+      if (!speedFirst) p->setParameter(sweep.speed, 0.05f);
+      p->setParameter(sweep.on, 1.0f);
+      p.noteOn(60);
+      return p.render(48000);
+    };
+    const Stereo a = render(true), b = render(false);
+    ASSERT_EQ(a.left.size(), b.left.size()) << sweep.name;
+    for (std::size_t i = 0; i < a.left.size(); ++i)
+      ASSERT_FLOAT_EQ(a.left[i], b.left[i]) << sweep.name << " frame " << i;
+  }
 }
 
 }  // namespace

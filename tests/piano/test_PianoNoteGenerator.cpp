@@ -329,7 +329,7 @@ TEST(PianoNoteGenerator, APitchChangeKeepsTheReadPositionInsideTheTables) {
   }
   // Any pitch at all, even beyond one cycle per sample or not a number,
   // keeps the phase within the period.
-  for (const double f : {0.9, 1.0, 3.7, 1e9, -0.2, 0.0}) {
+  for (const double f : {0.9, 1.0, 3.7, 1e9, -0.2, 0.0, static_cast<double>(NAN)}) {
     v.render(300, true, f);
     EXPECT_GE(v.gen.getPhase(), 0.0) << f;
     EXPECT_LT(v.gen.getPhase(), 1.0) << f;
