@@ -88,6 +88,20 @@ TEST(PianoNoteGenerator, WaitsForItsOffsetThenStartsTheAttack) {
   EXPECT_EQ(v.level, v.gen.getEnvelope());
 }
 
+TEST(PianoNoteGenerator, TheAttackNeverOvershootsAtAnyRate) {
+  // Below 882 Hz the attack's step would pass the top: it reaches 1 at once.
+  for (const float rate : {44100.0f, 2000.0f, 882.0f, 800.0f, 500.0f}) {
+    Voice v;
+    v.rate = rate;
+    v.gen.setSampleRate(rate);
+    for (const float env : v.envelopeTrace(8)) {
+      EXPECT_LE(env, 1.0f) << rate;
+      EXPECT_GT(env, 0.0f) << rate;
+    }
+    EXPECT_LE(v.gen.getAccent(), 1.6f) << rate;
+  }
+}
+
 TEST(PianoNoteGenerator, AddsToTheBuffersUnlessItIsTheFirstVoice) {
   Voice a, b;
   a.render(64, true);
