@@ -7,6 +7,10 @@
 #   to <target>. In the library, `new CBitmap(n)` then finds resource n
 #   (platform/gui/BitmapResources.h). The generator reruns when it changes.
 #
+# qnl_add_bitmap_resources(... SUBSTITUTE <n>=<m> ...) embeds the image drawn
+#   for resource m under number n instead of n's own (both must be in IDS): a
+#   test build whose resource n is a valid image of the wrong size.
+#
 # A product adds its artwork like this (resources/CMakeLists.txt):
 #   add_executable(my-artwork my/MyArtwork.cpp)
 #   target_link_libraries(my-artwork PRIVATE qnl_artkit)
@@ -14,7 +18,7 @@
 #   qnl_add_bitmap_resources(MyPlugin GENERATOR my-artwork IDS 128 129 130)
 
 function(qnl_add_bitmap_resources target)
-  cmake_parse_arguments(ARG "" "GENERATOR" "IDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "GENERATOR" "IDS;SUBSTITUTE" ${ARGN})
   if(NOT ARG_GENERATOR OR NOT ARG_IDS)
     message(FATAL_ERROR "qnl_add_bitmap_resources(${target}): GENERATOR and IDS are required")
   endif()
@@ -29,7 +33,13 @@ function(qnl_add_bitmap_resources target)
   set(pairs "")
   foreach(id ${ARG_IDS})
     list(APPEND pngs ${dir}/${id}.png)
-    list(APPEND pairs ${id}=${dir}/${id}.png)
+    set(image ${id})
+    foreach(substitution ${ARG_SUBSTITUTE})
+      if(substitution MATCHES "^${id}=([0-9]+)$")
+        set(image ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    list(APPEND pairs ${id}=${dir}/${image}.png)
   endforeach()
   # Leak checking is for the plug-ins, not for a build step's font caches.
   add_custom_command(

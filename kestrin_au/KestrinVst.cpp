@@ -40,6 +40,14 @@ ComponentResult KestrinVst::Initialize() {
   return noErr;
 }
 
+void KestrinVst::Cleanup() {
+  // The host renders no more until it initialises the unit again: the note
+  // takes its queued events and silences the engine now.
+  mTestNote[0].silence();
+  mKeyLatch.store(1, std::memory_order_release);
+  AUMonotimbralInstrumentBase::Cleanup();
+}
+
 ComponentResult KestrinVst::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
                                             AudioUnitElement element, UInt32& size,
                                             Boolean& writable) {
@@ -91,15 +99,17 @@ ComponentResult KestrinVst::SetParameter(AudioUnitParameterID id, AudioUnitScope
           value = 0.0f;
         NotifyParameterChange(mComponentInstance, on, scope, element);
       }
-    } else if (id >= kParam_FirstKey && id <= kParam_LastKey && IsInitialized()) {
-      // Keys play only while the note pool exists.
+    } else if (id >= kParam_FirstKey && id <= kParam_LastKey) {
+      // Keys play only while the note pool exists; a key let go frees the
+      // latch in any case.
       const auto note = static_cast<UInt8>(id + kKeyNoteOffset);
       if (value > 0.0f) {
         int released = 1;
-        if (mKeyLatch.compare_exchange_strong(released, 0, std::memory_order_acq_rel))
+        if (IsInitialized() &&
+            mKeyLatch.compare_exchange_strong(released, 0, std::memory_order_acq_rel))
           HandleNoteOn(0, note, kKeyVelocity, 0);
       } else {
-        HandleNoteOff(0, note, kKeyVelocity, 0);
+        if (IsInitialized()) HandleNoteOff(0, note, kKeyVelocity, 0);
         mKeyLatch.store(1, std::memory_order_release);
       }
     }

@@ -26,6 +26,9 @@ class KestrinVst : public AUMonotimbralInstrumentBase {
 
   ComponentResult Version() override { return static_cast<ComponentResult>(kVersion); }
   ComponentResult Initialize() override;
+  // Ends everything the engine holds or has queued and frees the key latch,
+  // so that nothing sounds on when the unit is initialised again.
+  void Cleanup() override;
   ComponentResult GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope,
                                   AudioUnitElement element, UInt32& size,
                                   Boolean& writable) override;

@@ -30,8 +30,8 @@ int TestNote::truncateValue(float v) {
 float TestNote::usableSpeed(float v) {
   if (!(v >= kestrin_au::kMinimumValue_VibratoRepeatSpeed))
     return kestrin_au::kMinimumValue_VibratoRepeatSpeed;
-  if (v > kestrin_au::kMaximumValue_VibratoRepeatSpeed)
-    return kestrin_au::kMaximumValue_VibratoRepeatSpeed;
+  // A period of 0 would leave the LFO nothing to count.
+  if (std::isinf(v)) return kestrin_au::kMaximumValue_VibratoRepeatSpeed;
   return v;
 }
 
@@ -209,6 +209,12 @@ void TestNote::applyEvents() {
   // An event was lost (a note-off, perhaps): release everything rather
   // than leave a note hanging.
   if (events_.takeOverflow()) engine_.allNoteOff();
+}
+
+void TestNote::silence() {
+  applyEvents();
+  engine_.allNoteOff();
+  engine_.setSustain(false);
 }
 
 OSStatus TestNote::Render(UInt32 frames, AudioBufferList& buffers) {

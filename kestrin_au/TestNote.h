@@ -76,6 +76,12 @@ class TestNote : public SynthNote {
   // its controllers and the queue never fills up.
   void applyPendingEvents() { applyEvents(); }
 
+  // While no render runs (the instrument's cleanup): applies the posted
+  // events, then ends every note at once and lets the sustain pedal go, so
+  // nothing held or queued sounds on in the next session. Allocates nothing
+  // and takes no lock.
+  void silence();
+
   // Engine events from the MIDI handlers and on-screen keys (any thread).
   void postNoteOn(UInt8 note, UInt8 velocity, UInt32 frame);
   void postNoteOff(UInt8 note, UInt32 frame);
@@ -95,9 +101,11 @@ class TestNote : public SynthNote {
   // A switch, choice or selector value as an int: truncation toward zero,
   // with values beyond the int range clamped first and not-a-number as 0.
   static int truncateValue(float v);
-  // The vibrato/repeat speed in Hz that the poll hands on: within 1 to 10;
-  // lower values (0, negative, not a number) give the minimum, higher ones
-  // the maximum.
+  // The vibrato/repeat speed in Hz that the poll hands on as the period
+  // 1 / speed: the value itself from 1 on (also above the published maximum
+  // of 10, the LFO running periods shorter than a sample as one sample);
+  // lower values (0, negative, not a number) give the minimum, an infinite
+  // one the maximum.
   static float usableSpeed(float v);
 
  private:

@@ -5,6 +5,7 @@
 #include "CFrame.h"
 #include "Controls.h"
 #include "MonoSynthEditorLayout.h"
+#include "MonoSynthParameters.h"
 #include "MonoSynthPlugin.h"
 
 using namespace kestrin_layout;
@@ -22,6 +23,16 @@ CRect buttonRect(int32_t left) {
 // The size the library's resource must have; false when it is not ours.
 bool hasExpectedSize(const CBitmap* b) {
   return hasListedSize(kBitmapSizes, b);
+}
+
+// What a switch or effect button shows for value v: the position that sounds,
+// as the plug-in decodes v, turned upside down (the first position at the
+// bottom, "On" lit as frame 0), so that a value between positions, as a MIDI
+// controller sends, shows the setting in force.
+float shownPosition(int32_t index, float v) {
+  const vst2::Choices& choices = kMonoSynthParameters.find(index)->choices;
+  const int last = choices.count - 1;
+  return 1.0f - static_cast<float>(choices.position(v)) / static_cast<float>(last);
 }
 
 }  // namespace
@@ -136,6 +147,8 @@ void MonoSynthEditor::forgetControls() {
 
 void MonoSynthEditor::close() {
   opened.store(false, std::memory_order_release);
+  // A key held when the window goes would never hear its release.
+  if (frame != nullptr) frame->releaseMouse();
   AEffGUIEditor::close();  // deletes the frame and every control in it
   forgetControls();
 }
@@ -160,13 +173,13 @@ void MonoSynthEditor::setParameter(int32_t index, float value) {
       knob->setValue(value);
       break;
     case 14:
-      legatoSwitch->setValue(1.0f - value);
+      legatoSwitch->setValue(shownPosition(14, value));
       break;
     case 15:
-      notePrioritySwitch->setValue(1.0f - value);
+      notePrioritySwitch->setValue(shownPosition(15, value));
       break;
     case 16:
-      octaveSwitch->setValue(1.0f - value);
+      octaveSwitch->setValue(shownPosition(16, value));
       break;
     case 17: {
       int32_t n = static_cast<int32_t>(plugin->getParameter(17) * 29.0f);
@@ -180,7 +193,7 @@ void MonoSynthEditor::setParameter(int32_t index, float value) {
     }
     default:
       if (index >= 6 && index <= 13)
-        effectButtons[index - 6]->setValue(1.0f - value);
+        effectButtons[index - 6]->setValue(shownPosition(index, value));
       else if (index >= kFirstKeyTag && index <= kLastKeyTag)
         keys[index - kFirstKeyTag]->setValue(value);
       break;

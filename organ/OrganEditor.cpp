@@ -89,7 +89,8 @@ OrganEditor::OrganEditor(OrganPlugin* plugin) : AEffGUIEditor(plugin), plugin(pl
 }
 
 OrganEditor::~OrganEditor() {
-  close();
+  // The plug-in is going (its base deletes the editor last): tell it nothing.
+  closeFrame(false);
   if (background) background->forget();
 }
 
@@ -196,13 +197,16 @@ bool OrganEditor::open(void* ptr) {
                                   bitmaps.get(manualKeyBitmap(i)), origin);
         keys[i]->setValue(0.0f);
       }
-      for (int32_t g = 0; g * 12 < kManualKeys - 1; ++g) {
-        for (int32_t c = 0; c < 12; ++c)
-          if (!manualKeyIsSharp(c)) frame->addView(keys[g * 12 + c]);
-        for (int32_t c = 0; c < 12; ++c)
-          if (manualKeyIsSharp(c)) frame->addView(keys[g * 12 + c]);
+      // The last group is short: F to B, the top C comes after it.
+      const int32_t top = kManualKeys - 1;
+      for (int32_t first = 0; first < top; first += 12) {
+        const int32_t end = first + 12 < top ? first + 12 : top;
+        for (int32_t i = first; i < end; ++i)
+          if (!manualKeyIsSharp(i)) frame->addView(keys[i]);
+        for (int32_t i = first; i < end; ++i)
+          if (manualKeyIsSharp(i)) frame->addView(keys[i]);
       }
-      frame->addView(keys[kManualKeys - 1]);
+      frame->addView(keys[top]);
     };
     addManual(upperKeys, kUpperOrigin, kUpperKeyTag);
     addManual(lowerKeys, kLowerOrigin, kLowerKeyTag);
@@ -373,7 +377,13 @@ void OrganEditor::releaseControls() {
 }
 
 void OrganEditor::close() {
+  closeFrame(true);
+}
+
+void OrganEditor::closeFrame(bool releaseHeldKey) {
   opened.store(false, std::memory_order_release);
+  // A key held when the window goes would never hear its release.
+  if (releaseHeldKey && frame != nullptr) frame->releaseMouse();
   releaseControls();
   AEffGUIEditor::close();  // deletes the frame and every view in it
 }

@@ -74,6 +74,9 @@ class OrganEditor : public AEffGUIEditor, public CControlListener {
   static constexpr int32_t kNumDrawbars = 17;
 
  private:
+  // Deletes the frame with every view; first lets go of a key still held by
+  // the mouse (its note ends) when asked.
+  void closeFrame(bool releaseHeldKey);
   void releaseControls();
   COptionMenu* menuFor(int32_t index) const;
   void addPageViews(int32_t page);

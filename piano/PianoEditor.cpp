@@ -25,6 +25,19 @@ bool isInverted(int32_t index) {
   return index == piano::kChorus || index == piano::kPhaser || index == piano::kReverb;
 }
 
+bool isSwitch(int32_t index) {
+  return (index >= 0 && index < kNumVoicingSwitches) || isInverted(index);
+}
+
+// What the control of parameter `index` shows for its value v. A switch
+// shows whether it sounds, as the plug-in decodes v, so that a value from a
+// MIDI controller between off and on shows the setting in force.
+float shown(int32_t index, float v) {
+  if (!isSwitch(index)) return v;
+  const bool on = piano::switchOn(v);
+  return on != isInverted(index) ? 1.0f : 0.0f;
+}
+
 // Bitmaps in the order open() loads them.
 constexpr int32_t kLoadOrder[] = {129, 130, 131, 132, 133, 134, 135, 136,   137,
                                   145, 146, 147, 148, 138, 139, 140, 141,   142,
@@ -106,7 +119,7 @@ bool PianoEditor::open(void* ptr) {
   for (int32_t k = 0; k < kNumVoicingSwitches; ++k) {
     voicingSwitches[k] = new CMovieButton(rectOf(voicingSwitchBox(k)), this, k, kVoicingFrameHeight,
                                           bitmaps.get(kVoicingSwitch + k), origin);
-    voicingSwitches[k]->setValue(value(k));
+    voicingSwitches[k]->setValue(shown(k, value(k)));
     frame->addView(voicingSwitches[k]);
   }
 
@@ -122,7 +135,7 @@ bool PianoEditor::open(void* ptr) {
 
   auto effectSwitch = [&](const Box& box, int32_t tag, int32_t id) {
     auto* s = new CMovieButton(rectOf(box), this, tag, kSmallFrameHeight, bitmaps.get(id), origin);
-    s->setValue(1.0f - value(tag));
+    s->setValue(shown(tag, value(tag)));
     frame->addView(s);
     return s;
   };
@@ -176,11 +189,7 @@ void PianoEditor::closeFrame(bool releaseHeldKeys) {
   opened.store(false, std::memory_order_release);
   if (frame != nullptr) {
     // A key held when the window goes would never hear its release.
-    for (CKickButton* key : keys)
-      if (releaseHeldKeys && key && key->getValue() != 0.0f) {
-        key->setValue(0.0f);
-        plugin->setParameterAutomated(key->getTag(), 0.0f);
-      }
+    if (releaseHeldKeys) frame->releaseMouse();
     // The controls of the hidden page belong to the editor, the others to
     // the frame, which forgets them when it goes.
     forEachControl([this](CControl* c) {
@@ -232,7 +241,7 @@ void PianoEditor::setParameter(int32_t index, float value) {
     // audio thread applied at idle must not undo a newer change made here
     // in the meantime. For a change made on this thread the two are equal.
     const float live = plugin->getParameter(index);
-    c->setValue(isInverted(index) ? 1.0f - live : live);
+    c->setValue(shown(index, live));
   }
   postUpdate();
 }

@@ -13,7 +13,8 @@
 // setParameterAutomated (so the host is told; the keys' pseudo-parameters
 // only play notes), and every parameter change comes back through
 // setParameter, which moves the control, also on the page that is hidden.
-// The effect switches show the inverted parameter: lit (frame 0) when on.
+// The switches show whether they sound (on above 0.5): the voicing switches
+// frame 1 when on, the effect switches lit (frame 0) when on.
 //
 // Threads. open, close, showPage, valueChanged and the drawing run on the
 // host's user-interface thread. setParameter may come from the audio thread
@@ -53,8 +54,8 @@ class PianoEditor : public AEffGUIEditor, public CControlListener {
   void showPage(CDrawContext* context, int32_t page);
 
  private:
-  // Deletes the frame with every control of both pages; releases the note
-  // of a key still held when asked.
+  // Deletes the frame with every control of both pages; first lets go of a
+  // key still held by the mouse (its note ends) when asked.
   void closeFrame(bool releaseHeldKeys);
   // The control that shows parameter `index`, or null.
   CControl* controlOf(int32_t index) const;

@@ -267,7 +267,8 @@ ComponentResult AUBase::GetParameter(AudioUnitParameterID id, AudioUnitScope sco
   AUElement* e = GetElement(scope, element);
   if (e == nullptr)
     return GetScope(scope) == nullptr ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
-  if (!e->HasParameter(id)) return kAudioUnitErr_InvalidParameter;
+  if (!e->HasParameter(id) || (scope == kAudioUnitScope_Global && !IsGlobalParameter(id)))
+    return kAudioUnitErr_InvalidParameter;
   value = e->GetParameter(id);
   return noErr;
 }
@@ -278,7 +279,14 @@ ComponentResult AUBase::SetParameter(AudioUnitParameterID id, AudioUnitScope sco
   AUElement* e = GetElement(scope, element);
   if (e == nullptr)
     return GetScope(scope) == nullptr ? kAudioUnitErr_InvalidScope : kAudioUnitErr_InvalidElement;
+  if (scope == kAudioUnitScope_Global && !IsGlobalParameter(id))
+    return kAudioUnitErr_InvalidParameter;
   return e->SetParameter(id, value) ? noErr : kAudioUnitErr_InvalidParameter;
+}
+
+bool AUBase::IsGlobalParameter(AudioUnitParameterID id) {
+  AudioUnitParameterInfo info{};
+  return GetParameterInfo(kAudioUnitScope_Global, id, info) == noErr;
 }
 
 ComponentResult AUBase::GetParameterInfo(AudioUnitScope, AudioUnitParameterID,
@@ -295,10 +303,8 @@ std::vector<AudioUnitParameterID> AUBase::GetGlobalParameterList() {
   std::vector<AudioUnitParameterID> list;
   const AUElement* g = Globals();
   if (g == nullptr) return list;
-  for (AudioUnitParameterID id = 0; id < g->GetNumberOfParameters(); ++id) {
-    AudioUnitParameterInfo info{};
-    if (GetParameterInfo(kAudioUnitScope_Global, id, info) == noErr) list.push_back(id);
-  }
+  for (AudioUnitParameterID id = 0; id < g->GetNumberOfParameters(); ++id)
+    if (IsGlobalParameter(id)) list.push_back(id);
   return list;
 }
 

@@ -60,7 +60,8 @@ class AUBase {
   virtual ComponentResult SetProperty(AudioUnitPropertyID id, AudioUnitScope scope,
                                       AudioUnitElement element, const void* data, UInt32 size);
 
-  // Parameters.
+  // Parameters. In the global scope only the ids whose info the unit gives
+  // are parameters: GetParameter and SetParameter refuse the others.
   virtual ComponentResult GetParameter(AudioUnitParameterID id, AudioUnitScope scope,
                                        AudioUnitElement element, AudioUnitParameterValue& value);
   virtual ComponentResult SetParameter(AudioUnitParameterID id, AudioUnitScope scope,
@@ -74,6 +75,8 @@ class AUBase {
   // The global parameters: every id of the global element whose info the
   // unit gives, in id order.
   std::vector<AudioUnitParameterID> GetGlobalParameterList();
+  // Whether the unit gives the info of global parameter `id`.
+  bool IsGlobalParameter(AudioUnitParameterID id);
 
   // Sets the info's CFString name and its flag, and copies the name as UTF-8
   // into the info's text name (cut to fit, always terminated).

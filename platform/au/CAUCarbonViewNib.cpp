@@ -1,6 +1,7 @@
 #include "CAUCarbonViewNib.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -374,6 +375,17 @@ void CAUCarbonViewNib::Mouse(QnlViewMouse kind, Float32 x, Float32 y) {
   mTracking = nullptr;
 }
 
+std::string CAUCarbonViewNib::MenuText(float value, float minValue,
+                                       const std::vector<std::string>& strings) {
+  // The index is taken in double and checked before it becomes an integer.
+  const double index = std::floor(static_cast<double>(value) - static_cast<double>(minValue));
+  if (std::isfinite(index) && index >= 0.0 && index < static_cast<double>(strings.size()))
+    return strings[static_cast<std::size_t>(index)];
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
 void CAUCarbonViewNib::Draw(cairo_t* cr) {
   if (cr == nullptr) return;
   cairo_save(cr);
@@ -434,12 +446,8 @@ void CAUCarbonViewNib::Draw(cairo_t* cr) {
       case K::Menu: {
         context.setFillColor(rgb(0.12, 0.12, 0.14));
         context.fillRect(r);
-        const int index = static_cast<int>(std::floor(c.value - c.minValue));
-        const std::string text = index >= 0 && static_cast<std::size_t>(index) < c.strings.size()
-                                     ? c.strings[static_cast<std::size_t>(index)]
-                                     : std::to_string(index);
         context.setFontColor(rgb(0.95, 0.75, 0.30));
-        context.drawString(text, r);
+        context.drawString(MenuText(c.value, c.minValue, c.strings), r);
         break;
       }
       case K::Key: {

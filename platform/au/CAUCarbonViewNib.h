@@ -51,6 +51,11 @@ class CAUCarbonViewNib : public AUCarbonViewBase {
   void Mouse(QnlViewMouse kind, Float32 x, Float32 y) override;
   void Idle() override;
 
+  // The text a menu shows: the value string whose index is the value's
+  // whole steps above the minimum, else the value itself as a number (also
+  // for values that are not finite or lie beyond the integers).
+  static std::string MenuText(float value, float minValue, const std::vector<std::string>& strings);
+
   // What went wrong when the view could not be built.
   const std::string& GetError() const { return mError; }
 

@@ -176,12 +176,14 @@ void CFrame::deliverMouse(CView* v, Handler&& handler) {
 void CFrame::onMouseDown(CPoint where, int32_t buttons) {
   CView* v = modal_ ? modal_ : getViewAt(where);
   if (!modal_ && v) mouseView_ = v;
+  mouseWhere_ = where;
   deliverMouse(v, [&](CView* view) { view->mouse(context_.get(), where, buttons); });
   idle();
 }
 
 void CFrame::onMouseMove(CPoint where, int32_t buttons) {
   CView* v = modal_ ? modal_ : mouseView_;
+  mouseWhere_ = where;
   deliverMouse(v, [&](CView* view) { view->onMouseMoved(context_.get(), where, buttons); });
   if (v) idle();
 }
@@ -191,6 +193,13 @@ void CFrame::onMouseUp(CPoint where, int32_t buttons) {
   mouseView_ = nullptr;
   deliverMouse(v, [&](CView* view) { view->onMouseUp(context_.get(), where, buttons); });
   if (v) idle();
+}
+
+void CFrame::releaseMouse() {
+  CView* v = mouseView_;
+  mouseView_ = nullptr;
+  CPoint where = mouseWhere_;
+  deliverMouse(v, [&](CView* view) { view->onMouseUp(context_.get(), where, 0); });
 }
 
 void CFrame::releaseModal() {

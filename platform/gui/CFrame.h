@@ -78,6 +78,12 @@ class CFrame : public CView {
   void onMouseUp(CPoint where, int32_t buttons);
   // The view that holds the mouse between press and release, or null.
   CView* getMouseView() const { return mouseView_; }
+  // Ends a press whose release will never come (the editor is closing): the
+  // view that holds the mouse gets its release at the last position the
+  // frame was told of, as if the button had been let go there. A key held
+  // down is let go and its listener hears it. Nothing when no view holds the
+  // mouse. Draws nothing; what changed is drawn at the next idle.
+  void releaseMouse();
 
   // A view drawn above all others that takes every mouse event while it is
   // shown (pop-up lists). The frame takes over one reference; closing it
@@ -104,6 +110,7 @@ class CFrame : public CView {
   CBitmap* background_ = nullptr;
   std::vector<CView*> views_;
   CView* mouseView_ = nullptr;
+  CPoint mouseWhere_;
   CView* modal_ = nullptr;
   CView* closingModal_ = nullptr;
   int32_t mouseDepth_ = 0;

@@ -41,7 +41,8 @@ class ProbeSynth : public AUMonotimbralInstrumentBase {
   static inline int setParameterCalls = 0;
   static inline ProbeSynth* last = nullptr;
 
-  explicit ProbeSynth(ComponentInstance ci) : AUMonotimbralInstrumentBase(ci, 0, 1, 4) {
+  explicit ProbeSynth(ComponentInstance ci, UInt32 groups = 4)
+      : AUMonotimbralInstrumentBase(ci, 0, 1, groups) {
     CreateElements();
     Globals()->UseIndexedParameters(4);
     Globals()->SetParameter(3, 0.5f);
@@ -75,11 +76,20 @@ class ThrowingSynth : public ProbeSynth {
   explicit ThrowingSynth(ComponentInstance ci) : ProbeSynth(ci) { throw std::bad_alloc(); }
 };
 
+// Without groups the instrument base cannot initialise.
+class GrouplessSynth : public ProbeSynth {
+ public:
+  explicit GrouplessSynth(ComponentInstance ci) : ProbeSynth(ci, 0) {}
+};
+
 ComponentResult ProbeEntry(ComponentParameters* p, void* storage) {
   return ComponentEntryPoint<ProbeSynth>::Dispatch(p, storage);
 }
 ComponentResult ThrowingEntry(ComponentParameters* p, void* storage) {
   return ComponentEntryPoint<ThrowingSynth>::Dispatch(p, storage);
+}
+ComponentResult GrouplessEntry(ComponentParameters* p, void* storage) {
+  return ComponentEntryPoint<GrouplessSynth>::Dispatch(p, storage);
 }
 
 constexpr ComponentDescription kProbeDesc{kAudioUnitType_MusicDevice, qnlFourCC('P', 'r', 'b', 'e'),
@@ -151,6 +161,11 @@ TEST_F(AUBaseTest, ParameterCallsAnswerForMissingScopesElementsAndIds) {
   EXPECT_EQ(AudioUnitGetParameter(unit, 3, kAudioUnitScope_Global, 0, &v), noErr);
   EXPECT_EQ(v, 0.5f);
   EXPECT_EQ(AudioUnitSetParameter(unit, 4, kAudioUnitScope_Global, 0, 1.0f, 0),
+            kAudioUnitErr_InvalidParameter);
+  // Slot 2 of the element holds no parameter: refused both ways.
+  EXPECT_EQ(AudioUnitGetParameter(unit, 2, kAudioUnitScope_Global, 0, &v),
+            kAudioUnitErr_InvalidParameter);
+  EXPECT_EQ(AudioUnitSetParameter(unit, 2, kAudioUnitScope_Global, 0, 1.0f, 0),
             kAudioUnitErr_InvalidParameter);
   EXPECT_EQ(AudioUnitSetParameter(unit, 0, kAudioUnitScope_Global, 1, 1.0f, 0),
             kAudioUnitErr_InvalidElement);
@@ -384,6 +399,29 @@ TEST(ComponentEntryPoint, AFailedConstructionFailsTheOpenAndLeavesNothing) {
   AudioUnit unit = reinterpret_cast<AudioUnit>(0x1);
   EXPECT_EQ(OpenAComponent(c, &unit), memFullErr);
   EXPECT_EQ(unit, nullptr);
+}
+
+TEST(AUInstrumentBase, AFailedBaseInitialiseIsPassedOnAndMakesNoPool) {
+  Component c = RegisterComponentRoutine({kAudioUnitType_MusicDevice, qnlFourCC('N', 'o', 'G', 'r'),
+                                          qnlFourCC('T', 'e', 's', 't'), 0, 0},
+                                         &GrouplessEntry, "groupless", 1, nullptr);
+  AudioUnit unit = nullptr;
+  ASSERT_EQ(OpenAComponent(c, &unit), noErr);
+  ProbeSynth* synth = ProbeSynth::last;
+  EXPECT_EQ(AudioUnitInitialize(unit), kAudioUnitErr_FailedInitialization);
+  EXPECT_FALSE(synth->IsInitialized());
+  EXPECT_EQ(synth->GetNumNotes(), 0u);
+  const MusicDeviceNoteParams params{2, 60.0f, 100.0f};
+  NoteInstanceID id = 0;
+  EXPECT_EQ(synth->StartNote(kMusicNoteEvent_UseGroupInstrument, 0, &id, 0, params),
+            kAudioUnitErr_Uninitialized);
+  EXPECT_EQ(MusicDeviceMIDIEvent(unit, 0x90, 60, 100, 0), kAudioUnitErr_Uninitialized);
+  Buffers b(2, 64);
+  AudioUnitRenderActionFlags flags = 0;
+  const AudioTimeStamp t{};
+  EXPECT_EQ(AudioUnitRender(unit, &flags, &t, 0, 32, &b.list), kAudioUnitErr_Uninitialized);
+  EXPECT_EQ(synth->notes[0].attacks, 0);
+  CloseComponent(unit);
 }
 
 }  // namespace

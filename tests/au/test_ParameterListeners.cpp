@@ -18,6 +18,13 @@ class Plain : public AUBase {
     CreateElements();
     Globals()->UseIndexedParameters(8);
   }
+  ComponentResult GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
+                                   AudioUnitParameterInfo& info) override {
+    if (scope != kAudioUnitScope_Global) return kAudioUnitErr_InvalidScope;
+    if (id >= 8) return kAudioUnitErr_InvalidParameter;
+    FillInParameterName(info, CFSTR("Value"));
+    return noErr;
+  }
 };
 
 ComponentResult PlainEntry(ComponentParameters* p, void* storage) {

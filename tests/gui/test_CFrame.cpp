@@ -149,6 +149,36 @@ TEST(CFrame, AViewThatRemovesItselfWhileClickedGetsNoFurtherMouseCalls) {
   EXPECT_TRUE(deleted);
 }
 
+TEST(CFrame, ReleasingTheMouseLetsGoOfTheHeldKeyOnly) {
+  CFrame frame(CRect(0, 0, 40, 30), nullptr, nullptr);
+  RecordingListener listener;
+  CBitmap* strip = testStrip(10, 30, 2);
+  auto* held = new CKickButton(CRect(0, 0, 10, 30), &listener, 1, 30, strip);
+  auto* other = new CKickButton(CRect(10, 0, 20, 30), &listener, 2, 30, strip);
+  strip->forget();
+  frame.addView(held);
+  frame.addView(other);
+  other->setValue(1.0f);  // down, but not by this mouse
+
+  frame.releaseMouse();
+  EXPECT_TRUE(listener.changes.empty()) << "no press, nothing to let go";
+
+  frame.onMouseDown(CPoint(5, 5), kLButton);
+  frame.onMouseMove(CPoint(15, 5), kLButton);
+  ASSERT_EQ(listener.changes.size(), 1u);
+  frame.releaseMouse();
+  ASSERT_EQ(listener.changes.size(), 2u);
+  EXPECT_EQ(listener.changes[1].tag, 1);
+  EXPECT_EQ(listener.changes[1].value, 0.0f);
+  EXPECT_EQ(held->getValue(), 0.0f);
+  EXPECT_EQ(other->getValue(), 1.0f);
+  EXPECT_EQ(frame.getMouseView(), nullptr);
+  // The release that comes later anyway reaches nobody.
+  frame.onMouseUp(CPoint(15, 5), 0);
+  frame.releaseMouse();
+  EXPECT_EQ(listener.changes.size(), 2u);
+}
+
 TEST(CFrame, ModalViewTakesEveryMouseEventAndIsDrawnOnTop) {
   CFrame frame(CRect(0, 0, 40, 30), nullptr, nullptr);
   auto* under = new ColourView(CRect(0, 0, 40, 30), 0x0000FF);

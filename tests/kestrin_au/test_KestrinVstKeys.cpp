@@ -57,5 +57,25 @@ TEST(KestrinAUKeys, NoNoteWithoutTheNotePool) {
   EXPECT_EQ(k.probe().stack(), std::vector<int>{57});
 }
 
+TEST(KestrinAUKeys, TheLatchIsFreeAgainAfterAReinitialise) {
+  // A key pressed, then the unit uninitialised, with the key let go while
+  // the unit was uninitialised or not at all.
+  for (const bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "let go while uninitialised" : "never let go");
+    LocalKestrin k;
+    k.set(40, 1.0f);
+    k.render(64);
+    k.synth.DoCleanup();
+    if (letGo) {
+      EXPECT_EQ(k.set(40, 0.0f), noErr);
+    }
+    EXPECT_EQ(k.synth.keyLatch(), 1);
+    ASSERT_EQ(k.synth.DoInitialize(), noErr);
+    k.set(45, 1.0f);
+    k.render(64);
+    EXPECT_EQ(k.probe().stack(), std::vector<int>{59});
+  }
+}
+
 }  // namespace
 }  // namespace kestrin_au_test

@@ -87,6 +87,7 @@ TEST(KestrinAUParameters, QueriesOutsideTheTableAreRefused) {
   EXPECT_EQ(k->setParameter(17, 1.0f), kAudioUnitErr_InvalidParameter);
   EXPECT_EQ(k->setParameter(71, 1.0f), kAudioUnitErr_InvalidParameter);
   EXPECT_FALSE(k->parameter(71));
+  EXPECT_FALSE(k->parameter(17));
 }
 
 TEST(KestrinAUParameters, ValueStringsOfTheSwitchesAndChoices) {

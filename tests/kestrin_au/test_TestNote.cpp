@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "LocalKestrin.h"
+#include "SignalMeasures.h"
 
 namespace kestrin_au_test {
 namespace {
@@ -142,6 +143,10 @@ TEST_F(PollTest, VibratoRepeatSpeedAlwaysGivesAFinitePeriod) {
                {0.0f, 1.0f},
                {-3.0f, 1.0f},
                {10.0f, 0.1f},
+               // Above the published range the speed is passed on as it is.
+               {20.0f, 0.05f},
+               {1000.0f, 0.001f},
+               {std::numeric_limits<float>::max(), 1.0f / std::numeric_limits<float>::max()},
                {std::numeric_limits<float>::infinity(), 0.1f},
                {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
   for (const auto& c : cases) {
@@ -152,6 +157,18 @@ TEST_F(PollTest, VibratoRepeatSpeedAlwaysGivesAFinitePeriod) {
     EXPECT_FLOAT_EQ(got[0].value, c.period) << c.speed;
     k.store(5, 4.45f);
     poll();
+  }
+  // The fastest speeds still render a finite voice, with vibrato and with
+  // the repeat effect.
+  k.store(5, std::numeric_limits<float>::max());
+  k.store(11, 1.0f);
+  k.midi(0xB0, 1, 127);
+  for (const float repeat : {0.0f, 1.0f}) {
+    k.store(12, repeat);
+    for (int i = 0; i < 16; ++i) {
+      poll(512);
+      EXPECT_TRUE(qnl::test::allFinite(k.buffers[0])) << repeat;
+    }
   }
 }
 

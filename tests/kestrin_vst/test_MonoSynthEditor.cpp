@@ -2,6 +2,9 @@
 // control values after open, what the mouse on each control sends, the
 // keyboard's hit areas and keys following MIDI.
 
+#include <algorithm>
+#include <string>
+
 #include "EditorDriver.h"
 #include "KestrinVstTestSupport.h"
 #include "MonoSynthEditorLayout.h"
@@ -149,6 +152,47 @@ TEST_F(Editor, EffectButtonsAndSwitchesSendTheInvertedValue) {
   EXPECT_EQ(k->parameterDisplay(14), "Off");
 }
 
+TEST_F(Editor, SwitchesShowThePositionThatSounds) {
+  // Values between the positions, as MIDI controllers send them, show the
+  // position the plug-in plays (and displays): switches and buttons upside
+  // down, so "On" and the first position of three at value 0.
+  struct Case {
+    int32_t tag;
+    float value;
+    const char* sounds;
+    float shown;
+  };
+  const Case cases[] = {
+      {8, 0.7f, "On", 0.0f},        {8, 0.5f, "On", 0.0f},       {8, 0.49f, "Off", 1.0f},
+      {8, 64 / 127.0f, "On", 0.0f}, {6, 0.3f, "Off", 1.0f},      {13, 1.0f, "On", 0.0f},
+      {14, 0.6f, "On", 0.0f},       {14, 0.4f, "Off", 1.0f},     {15, 0.2f, "Low", 1.0f},
+      {15, 0.5f, "High", 0.5f},     {15, 0.7f, "Last", 0.0f},    {16, 0.3f, "-1", 1.0f},
+      {16, 0.32f, "-1", 1.0f},      {16, 0.34f, "Normal", 0.5f}, {16, 0.65f, "Normal", 0.5f},
+      {16, 0.7f, "+1", 0.0f},       {16, 0.74f, "+1", 0.0f},     {16, 1.0f, "+1", 0.0f},
+  };
+  for (const Case& c : cases) {
+    k->setParameter(c.tag, c.value);
+    EXPECT_EQ(k->parameterDisplay(c.tag), c.sounds) << "tag " << c.tag << " at " << c.value;
+    EXPECT_FLOAT_EQ(value(c.tag), c.shown) << "tag " << c.tag << " at " << c.value;
+  }
+  // Every value of the octave controller shows the octave it plays.
+  const std::string octaves[3] = {"-1", "Normal", "+1"};
+  for (uint8_t c = 0; c < 128; ++c) {
+    k.controller(16, c);
+    k.render(kBlock);
+    const std::string sounds = k->parameterDisplay(16);
+    const int position = static_cast<int>(std::find(octaves, octaves + 3, sounds) - octaves);
+    ASSERT_LT(position, 3) << sounds;
+    EXPECT_FLOAT_EQ(value(16), 1.0f - position / 2.0f) << "controller value " << int{c};
+  }
+  // What the controls send is unchanged: from "+1" a click on the top
+  // position sends 1.
+  const int32_t step = kOctaveBox.height() / 3;
+  const auto n = clickNotices(kOctaveBox.left + 4, kOctaveBox.top + step / 2);
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0], (AutomationNotice{16, 1.0f}));
+}
+
 TEST_F(Editor, EveryKeyPlaysItsNoteWhereItIsSeen) {
   for (int32_t key = 0; key < kNumKeys; ++key) {
     const Box b = keyBox(key);
@@ -192,6 +236,30 @@ TEST_F(Editor, KeyPlaysItsNoteLikeAMidiNoteOfVelocity100) {
   const Stereo keyAfter = k.render(8192);
   const Stereo midiAfter = midi.render(8192);
   EXPECT_EQ(maxDifference(keyAfter.left, midiAfter.left), 0.0f);
+}
+
+TEST_F(Editor, ClosingWithAKeyHeldReleasesItsNote) {
+  // The release never comes from the mouse: closing lets go of the key, as
+  // a note-off of the same note from MIDI would.
+  Instance midi;
+  const Box b = keyBox(12);  // note 60
+  ASSERT_TRUE(editor.press(b.left + 10, 270));
+  midi.noteOn(60, 100);
+  const Stereo held = k.render(8192);
+  EXPECT_GT(peak(held.left), 0.01f);
+  EXPECT_EQ(maxDifference(held.left, midi.render(8192).left), 0.0f);
+  editor.close();
+  midi.noteOff(60);
+  EXPECT_EQ(maxDifference(k.render(16384).left, midi.render(16384).left), 0.0f);
+  // A key that MIDI holds is not the editor's to let go.
+  ASSERT_TRUE(editor.open());
+  k.noteOn(62);
+  midi.noteOn(62);
+  k.render(kBlock);
+  midi.render(kBlock);
+  EXPECT_FLOAT_EQ(value(1014), 1.0f);
+  editor.close();
+  EXPECT_EQ(maxDifference(k.render(8192).left, midi.render(8192).left), 0.0f);
 }
 
 TEST_F(Editor, MidiNotesMoveTheKeysOfTheirRange) {
@@ -290,10 +358,13 @@ TEST_F(Editor, PictureShowsPressedKeysAndLitButtons) {
   EXPECT_GT(differing, 50);
 }
 
-TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
+namespace {
+
+// The module's editor does not open, and a note still sounds.
+void expectNoEditorButSound(const char* module) {
   PluginHost host;
   std::string error;
-  auto plugin = host.load(KESTRIN_VST_WITHOUT_KNOB_BITMAP, error);
+  auto plugin = host.load(module, error);
   ASSERT_TRUE(plugin) << error;
   plugin->start(44100.0, kBlock);
   EditorDriver editor(*plugin);
@@ -311,4 +382,15 @@ TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
     for (int i = 0; i < kBlock; ++i) loudest = std::max(loudest, std::fabs(plugin->output(0)[i]));
   }
   EXPECT_GT(loudest, 0.01f);
+}
+
+}  // namespace
+
+TEST(EditorWithAMissingBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  expectNoEditorButSound(KESTRIN_VST_WITHOUT_KNOB_BITMAP);
+}
+
+TEST(EditorWithAMisSizedBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  // The knob's resource is a valid image of another size.
+  expectNoEditorButSound(KESTRIN_VST_WITH_MIS_SIZED_KNOB_BITMAP);
 }

@@ -75,6 +75,23 @@ TEST_F(DravikEditor, OnScreenKeysPlayTheirManualsNotesAndAreNotReported) {
   EXPECT_TRUE(d.host.automation().empty()) << "on-screen keys are not parameters of the host";
 }
 
+TEST_F(DravikEditor, ClosingWithAKeyHeldReleasesItsNote) {
+  // The release never comes from the mouse: closing lets go of the key.
+  for (const Box& key : {manualKeyBox(kUpperOrigin, 7), pedalKeyBox(0)}) {
+    if (!editor.isOpen()) {
+      ASSERT_TRUE(editor.open());
+    }
+    d.host.clearAutomation();
+    const auto [x, y] = keyPoint(key);
+    ASSERT_TRUE(editor.press(x, y));
+    EXPECT_GT(peak(d.render(8192).left, 4096), 0.01f);
+    editor.close();
+    d.render(44100);
+    EXPECT_LT(peak(d.render(4096).left), 1e-3f) << "the note ends";
+    EXPECT_TRUE(d.host.automation().empty()) << "nor is the release reported";
+  }
+}
+
 TEST_F(DravikEditor, AKeyLimitLearnedByMenuAndKeyShowsInThePicture) {
   ASSERT_TRUE(editor.click(665, 222));  // the MIDI page
   const MenuColumn& high = kMenuColumns[4];

@@ -37,10 +37,15 @@ TEST(DravikParameters, Displays) {
     d->setParameter(c.index, c.value);
     EXPECT_EQ(d->parameterDisplay(c.index), c.text) << c.index << " at " << c.value;
   }
-  d->setParameter(0, 0.25f);
-  char expected[16] = {};
-  AudioEffect::float2string(0.25f, expected, 9);
-  EXPECT_EQ(d->parameterDisplay(0), expected);
+  // The others, the drawbars among them, show their value.
+  const std::pair<int, float> numbers[] = {{0, 0.25f},   {5, 0.5f},  {6, 0.001f}, {12, 1.0f},
+                                           {13, 0.875f}, {15, 0.0f}, {21, 0.001f}};
+  for (const auto& [index, value] : numbers) {
+    d->setParameter(index, value);
+    char expected[16] = {};
+    AudioEffect::float2string(value, expected, 9);
+    EXPECT_EQ(d->parameterDisplay(index), expected) << index << " at " << value;
+  }
   EXPECT_EQ(d->parameterDisplay(70), "");
 }
 
@@ -61,6 +66,75 @@ TEST(DravikParameters, ValuesOutsideTheRangeAreHeldInsideIt) {
     EXPECT_EQ(d->getParameter(index), 0.0f) << index;
   }
   d.render(kBlock);
+}
+
+using Settings = std::vector<std::pair<int, float>>;
+
+// A fresh instance on the plain registration with `settings` applied, then
+// a chord on the three manuals: the left channel.
+std::vector<float> chordWith(const Settings& settings) {
+  Instance d;
+  d.plainRegistration();
+  for (const auto& [index, value] : settings) d->setParameter(index, value);
+  d.noteOn(0, 60);
+  d.noteOn(1, 55);
+  d.noteOn(2, 36);
+  return d.render(8192).left;
+}
+
+TEST(DravikParameters, ASwitchIsOnOnlyAboveOneHalf) {
+  struct Switch {
+    int index;
+    Settings context;  // what the switch needs to be heard
+  };
+  const Switch switches[] = {{22, {}}, {24, {}}, {27, {{24, 1.0f}}}, {28, {}}, {31, {}},
+                             {33, {}}, {35, {}}, {53, {{52, 1.0f}}}, {62, {}}, {66, {}},
+                             {67, {}}};
+  for (const Switch& s : switches) {
+    auto with = [&s](float value) {
+      Settings settings = s.context;
+      settings.emplace_back(s.index, value);
+      return chordWith(settings);
+    };
+    const std::vector<float> off = with(0.0f), on = with(1.0f);
+    ASSERT_FALSE(off == on) << s.index << " is not heard";
+    EXPECT_TRUE(with(0.5f) == off) << s.index;
+    EXPECT_TRUE(with(0.5000001f) == on) << s.index;
+  }
+}
+
+// A drawbar at v sounds with weight v x 8: full drawbars sound as the fixed
+// registrations built of eights, fractions as those of smaller weights, and
+// 0.001 a thousandth of the full drawbar.
+TEST(DravikParameters, DrawbarsReachTheSoundTimesEight) {
+  struct Case {
+    Settings drawbars, same;
+    double scale;  // of `same`
+  };
+  const Case cases[] = {
+      // The upper clarinet tab: 8', 2 2/3' and 1 3/5' at 8.
+      {{{13, 0}, {14, 0}, {15, 1}, {16, 0}, {17, 1}, {18, 0}, {19, 1}, {20, 0}, {21, 0}},
+       {{23, 0.5f}},
+       1.0},
+      // The lower ensemble tab: weights 2, 2, 2, 4, 4, 6, 6.
+      {{{6, 0.25f}, {7, 0.25f}, {8, 0.25f}, {9, 0.5f}, {10, 0.5f}, {11, 0.75f}, {12, 0.75f}},
+       {{22, 1.0f}},
+       1.0},
+      // One manual alone, the others' drawbars down.
+      {{{15, 0.001f}, {6, 0}, {5, 0}}, {{15, 1}, {6, 0}, {5, 0}}, 0.001},
+      {{{6, 0.001f}, {15, 0}, {5, 0}}, {{6, 1}, {15, 0}, {5, 0}}, 0.001},
+  };
+  for (const Case& c : cases) {
+    const std::vector<float> drawbars = chordWith(c.drawbars), same = chordWith(c.same);
+    ASSERT_EQ(drawbars.size(), same.size());
+    const double tolerance = 1e-5 * c.scale * peak(same);
+    ASSERT_GT(peak(same, 4096), 0.01f);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < same.size(); ++i)
+      worst = std::max(worst, std::fabs(drawbars[i] - c.scale * same[i]));
+    EXPECT_LE(worst, tolerance) << "drawbars " << c.drawbars.front().first << " at "
+                                << c.drawbars.front().second;
+  }
 }
 
 // Plays one note on a channel and reports its pitch (0 when silent).
@@ -107,18 +181,25 @@ TEST(DravikParameters, KeyRangesPerManual) {
   Instance d;
   ASSERT_TRUE(d.ok());
   d.plainRegistration();
-  d->setParameter(46, noteValue(50));
-  d->setParameter(49, noteValue(60));
-  EXPECT_EQ(pitchOf(d, 0, 49), 0.0);
-  EXPECT_GT(pitchOf(d, 0, 50), 0.0);
-  EXPECT_GT(pitchOf(d, 0, 60), 0.0);
-  EXPECT_EQ(pitchOf(d, 0, 61), 0.0);
-  // A reversed range is a split: the keys between the limits are silent.
-  d->setParameter(46, noteValue(60));
-  d->setParameter(49, noteValue(50));
-  EXPECT_GT(pitchOf(d, 0, 49), 0.0);
-  EXPECT_EQ(pitchOf(d, 0, 55), 0.0);
-  EXPECT_GT(pitchOf(d, 0, 61), 0.0);
+  // Upper, lower and pedal over MIDI on their own channels: the low and
+  // high limits of each.
+  struct Manual {
+    int channel, lowLimit, highLimit;
+  };
+  for (const Manual m : {Manual{0, 46, 49}, Manual{1, 47, 50}, Manual{2, 48, 51}}) {
+    d->setParameter(m.lowLimit, noteValue(50));
+    d->setParameter(m.highLimit, noteValue(60));
+    EXPECT_EQ(pitchOf(d, m.channel, 49), 0.0) << m.lowLimit;
+    EXPECT_GT(pitchOf(d, m.channel, 50), 0.0) << m.lowLimit;
+    EXPECT_GT(pitchOf(d, m.channel, 60), 0.0) << m.highLimit;
+    EXPECT_EQ(pitchOf(d, m.channel, 61), 0.0) << m.highLimit;
+    // A reversed range is a split: the keys between the limits are silent.
+    d->setParameter(m.lowLimit, noteValue(60));
+    d->setParameter(m.highLimit, noteValue(50));
+    EXPECT_GT(pitchOf(d, m.channel, 49), 0.0) << m.lowLimit;
+    EXPECT_EQ(pitchOf(d, m.channel, 55), 0.0) << m.lowLimit;
+    EXPECT_GT(pitchOf(d, m.channel, 61), 0.0) << m.highLimit;
+  }
   // Every note n is reachable as n / 127.
   for (int n = 0; n <= 127; ++n) {
     d->setParameter(47, noteValue(n));
@@ -141,6 +222,16 @@ TEST(DravikParameters, Transposes) {
   d->setParameter(44, 1.0f);  // the lower manual three octaves up
   EXPECT_EQ(pitchOf(d, 1, 90), 0.0);
   EXPECT_NEAR(cents(pitchOf(d, 1, 60), noteHz(96)), 0.0, 5.0);
+  // The pedal's own transposes.
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(40)), 0.0, 5.0);
+  d->setParameter(45, 4.0f / 6.0f);  // one octave up
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(52)), 0.0, 5.0);
+  d->setParameter(42, 5.0f / 11.0f);  // and a fourth
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(57)), 0.0, 5.0);
+  d->setParameter(45, 2.0f / 6.0f);  // one octave down, the fourth kept
+  EXPECT_NEAR(cents(pitchOf(d, 2, 40), noteHz(33)), 0.0, 5.0);
+  d->setParameter(45, 0.0f);  // three octaves down: below the organ's wheels
+  EXPECT_EQ(pitchOf(d, 2, 40), 0.0);
 }
 
 TEST(DravikParameters, OnScreenKeysOfTheThreeManuals) {
@@ -152,14 +243,14 @@ TEST(DravikParameters, OnScreenKeysOfTheThreeManuals) {
     int index;
     double hz;
   };
-  for (const Key k : {Key{500, noteHz(53)}, Key{543, noteHz(96)}, Key{600, 2.0 * noteHz(41)},
-                      Key{643, 2.0 * noteHz(84)}, Key{700, 0.0}, Key{712, 0.0}}) {
+  std::vector<Key> keys = {Key{500, noteHz(53)}, Key{543, noteHz(96)}, Key{600, 2.0 * noteHz(41)},
+                           Key{643, 2.0 * noteHz(84)}};
+  for (int i = 0; i <= 12; ++i) keys.push_back(Key{700 + i, noteHz(36 + i)});  // every pedal key
+  for (const Key k : keys) {
     d->setParameter(k.index, 1.0f);
-    const Stereo held = d.render(8192);
+    const Stereo held = d.render(16384);
     EXPECT_GT(peak(held.left, 4096), 0.01f) << k.index;
-    if (k.hz > 0.0) {
-      EXPECT_NEAR(cents(frequency(held.left, d.rate, 4096), k.hz), 0.0, 5.0) << k.index;
-    }
+    EXPECT_NEAR(cents(frequency(held.left, d.rate, 4096), k.hz), 0.0, 5.0) << k.index;
     d->setParameter(k.index, 0.0f);
     d.render(8192);
     EXPECT_LT(peak(d.render(4096).left), 1e-4f) << k.index;

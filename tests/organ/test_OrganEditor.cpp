@@ -3,8 +3,10 @@
 // sends, how parameter changes move the controls (to what sounds), the three
 // pages, the option menus and learning a key limit by menu and next key.
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "OrganEditor.h"
 #include "OrganEditorLayout.h"
 #include "OrganPluginGui.h"
+#include "VstEventSupport.h"
 
 using namespace organ_layout;
 
@@ -45,6 +48,22 @@ CPoint centreOf(const CRect& r) {
 // Where a key is pressed: the front of a natural, below the sharps.
 CPoint keyPoint(const CRect& r) {
   return CPoint((r.left + r.right) / 2, r.bottom - 8);
+}
+
+// A valid PNG image of w x h pixels.
+std::vector<unsigned char> pngOfSize(int w, int h) {
+  std::vector<unsigned char> bytes;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_surface_write_to_png_stream(
+      s,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        auto* out = static_cast<std::vector<unsigned char>*>(closure);
+        out->insert(out->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &bytes);
+  cairo_surface_destroy(s);
+  return bytes;
 }
 
 bool sameColour(const CColor& a, const CColor& b) {
@@ -182,6 +201,45 @@ TEST_F(OrganEditorTest, OpensOnTheMiscellaneousPageWithEveryControlInPlace) {
   EXPECT_EQ(c(712)->getViewSize(), CRect(80 + 7 * 28, 370, 80 + 7 * 28 + 12, 410));
 }
 
+TEST_F(OrganEditorTest, EachManualAddsItsKeysGroupByGroupNaturalsFirstTheTopCLast) {
+  open();
+  auto place = [&](int32_t tag) {
+    for (int32_t i = 0; i < frame()->getNbViews(); ++i)
+      if (frame()->getView(i) == c(tag)) return i;
+    ADD_FAILURE() << "key " << tag << " is not on the frame";
+    return -1;
+  };
+  for (int32_t first : {500, 600}) {
+    std::vector<int32_t> order;  // the manual's keys in the order added
+    for (int32_t i = 0; i < 44; ++i) order.push_back(place(first + i));
+    const int32_t topC = order[43];
+    for (int32_t i = 0; i < 43; ++i) {
+      EXPECT_LT(order[i], topC) << "key " << first + i << " after the top C";
+      const int32_t g = i / 12;
+      for (int32_t j = g * 12; j < std::min(g * 12 + 12, 43); ++j)
+        if (!manualKeyIsSharp(i) && manualKeyIsSharp(j)) {
+          EXPECT_LT(order[i], order[j]) << "natural " << first + i << ", sharp " << first + j;
+        }
+      if (i >= 12) {
+        EXPECT_LT(order[i - 12], order[i]) << "group by group: " << first + i;
+      }
+    }
+    // No view of another row among them: 44 places in a row.
+    EXPECT_EQ(*std::max_element(order.begin(), order.end()) -
+                  *std::min_element(order.begin(), order.end()),
+              43)
+        << first;
+  }
+  // The last group's sharps lie over its naturals, the top C beside them.
+  for (int32_t tag : {537, 539, 541, 637, 641}) {
+    const CRect r = c(tag)->getViewSize();
+    EXPECT_EQ(frame()->getViewAt(CPoint(r.left + 1, r.top + 10)), c(tag)) << tag;
+  }
+  const CRect top = c(543)->getViewSize();
+  EXPECT_EQ(frame()->getViewAt(keyPoint(top)), c(543));
+  EXPECT_EQ(frame()->getViewAt(keyPoint(c(542)->getViewSize())), c(542));
+}
+
 TEST_F(OrganEditorTest, OpeningReappliesTheProgramAndStartsEachControlFromItsOwnParameter) {
   plugin->setParameter(67, 1.0f);  // key click on
   plugin->setParameter(66, 0.0f);
@@ -240,19 +298,44 @@ TEST_F(OrganEditorTest, ClosingAndReopeningBuildsEverythingAgain) {
   EXPECT_EQ(editor->currentPage(), 0);
 }
 
-TEST_F(OrganEditorTest, AMissingBitmapKeepsTheEditorClosed) {
-  // A table registered later wins: bitmap 150 becomes an image of the wrong
-  // size.
+TEST_F(OrganEditorTest, AMissingOrMisSizedBitmapKeepsTheEditorClosedAndTheOrganPlays) {
+  // A table registered later wins: bitmap 150 (a stop tab's film strip)
+  // becomes bytes that are no image, then a valid image one pixel short.
   static const unsigned char kNotAPng[] = {1, 2, 3};
-  static const qnl::gui::BitmapResource broken[] = {{150, kNotAPng, sizeof kNotAPng}};
-  ASSERT_TRUE(qnl::gui::registerBitmapResources(broken, 1));
-  EXPECT_FALSE(editor->open(nullptr));
-  EXPECT_EQ(frame(), nullptr);
-  EXPECT_FALSE(editor->isOpened());
-  plugin->setParameter(0, 0.2f);  // ignored
-  qnl::gui::unregisterBitmapResources(broken);
-  open();
-  EXPECT_FLOAT_EQ(value(0), 0.2f);
+  const std::vector<unsigned char> misSized =
+      pngOfSize(bitmapSize(150).width, bitmapSize(150).height - 1);
+  const qnl::gui::BitmapResource broken[2][1] = {
+      {{150, kNotAPng, sizeof kNotAPng}},
+      {{150, misSized.data(), misSized.size()}},
+  };
+  plugin->setSampleRate(44100.0f);
+  plugin->setBlockSize(512);
+  plugin->resume();
+  for (const auto& table : broken) {
+    SCOPED_TRACE(&table == &broken[0] ? "not an image" : "the wrong size");
+    ASSERT_TRUE(qnl::gui::registerBitmapResources(table, 1));
+    EXPECT_FALSE(editor->open(nullptr));
+    EXPECT_EQ(frame(), nullptr);
+    EXPECT_FALSE(editor->isOpened());
+    plugin->setParameter(0, 0.2f);  // ignored by the editor
+    // The organ plays on: a note on the upper manual sounds.
+    qnl::test::OneMidiEvent on(0, 0x90, 60, 100);
+    plugin->processEvents(on.list());
+    float left[512], right[512];
+    float* outputs[2] = {left, right};
+    float loudest = 0.0f;
+    for (int b = 0; b < 16; ++b) {
+      plugin->processReplacing(nullptr, outputs, 512);
+      for (float x : left) loudest = std::max(loudest, std::fabs(x));
+    }
+    EXPECT_GT(loudest, 0.001f);
+    qnl::test::OneMidiEvent off(0, 0x80, 60, 0);
+    plugin->processEvents(off.list());
+    qnl::gui::unregisterBitmapResources(table);
+    open();
+    EXPECT_FLOAT_EQ(value(0), 0.2f);
+    editor->close();
+  }
 }
 
 // ---------------------------------------------------------------- front panel

@@ -115,6 +115,53 @@ TEST_F(Editor, SwitchesSendTheirParameters) {
   }
 }
 
+TEST_F(Editor, SwitchesShowWhetherTheySound) {
+  // A switch sounds above 0.5. Values between off and on, as MIDI
+  // controllers send them, show the setting in force: a voicing switch 1
+  // when on, an effect switch 0 (lit) when on.
+  struct Case {
+    int32_t tag;
+    float value;
+    float shown;
+  };
+  const Case cases[] = {
+      {9, 0.75f, 0.0f},  {9, 0.5f, 1.0f},  {9, 0.25f, 1.0f},  {12, 0.6f, 0.0f}, {12, 0.4f, 1.0f},
+      {15, 0.51f, 0.0f}, {15, 0.5f, 1.0f}, {1, 0.3f, 0.0f},   {1, 0.75f, 1.0f}, {0, 0.5f, 0.0f},
+      {0, 0.51f, 1.0f},  {2, 0.9f, 1.0f},  {6, 0.125f, 0.0f}, {6, 1.0f, 1.0f},  {5, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    p->setParameter(c.tag, c.value);
+    EXPECT_FLOAT_EQ(value(c.tag), c.shown) << "tag " << c.tag << " at " << c.value;
+  }
+  // Through the controller map, in eighths: 96 is 0.75 (on), 64 is 0.5
+  // (off), 40 is 0.25, 80 is 0.625.
+  struct Controller {
+    uint8_t number, c;
+    int32_t tag;
+    float shown;
+  };
+  const Controller controllers[] = {
+      {14, 96, 9, 0.0f},  {14, 64, 9, 1.0f}, {17, 40, 1, 0.0f}, {17, 96, 1, 1.0f},
+      {12, 80, 15, 0.0f}, {22, 80, 6, 1.0f}, {22, 60, 6, 0.0f},
+  };
+  for (const Controller& c : controllers) {
+    p.controller(c.number, c.c);
+    p.render(kBlock);
+    EXPECT_FLOAT_EQ(value(c.tag), c.shown) << "controller " << int{c.number} << " at " << int{c.c};
+  }
+  // The settings stay as they sound when the editor opens again.
+  editor.close();
+  p->setParameter(9, 0.75f);
+  p->setParameter(1, 0.3f);
+  ASSERT_TRUE(editor.open());
+  EXPECT_FLOAT_EQ(value(9), 0.0f);
+  EXPECT_FLOAT_EQ(value(1), 0.0f);
+  // A click switches what sounds: Chorus (on at 0.75) goes off.
+  const auto n = clickNotices(midX(kChorusSwitchBox), midY(kChorusSwitchBox));
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0], (AutomationNotice{9, 0.0f}));
+}
+
 TEST_F(Editor, SlidersFollowDragsToTheirEnds) {
   for (const auto& [tag, box] : {std::pair{8, kBassSliderBox}, std::pair{7, kVolSliderBox}}) {
     const float start = p->getParameter(tag);
@@ -391,10 +438,11 @@ TEST_F(Editor, PicturesShowPressedKeysLitSwitchesAndBothPages) {
       << "page 0 comes back as it was";
 }
 
-TEST(EditorWithoutABitmap, DoesNotOpenAndThePluginPlaysOn) {
+// The module's editor does not open, and a note still sounds.
+void expectNoEditorButSound(const char* module) {
   PluginHost host;
   std::string error;
-  auto plugin = host.load(PELLORY_WITHOUT_KNOB_BITMAP, error);
+  auto plugin = host.load(module, error);
   ASSERT_TRUE(plugin) << error;
   plugin->start(44100.0, kBlock);
   EditorDriver editor(*plugin);
@@ -414,6 +462,15 @@ TEST(EditorWithoutABitmap, DoesNotOpenAndThePluginPlaysOn) {
   plugin->renderReplacing(kBlock);
   plugin->renderReplacing(kBlock);
   EXPECT_GT(peak(std::vector<float>(plugin->output(0), plugin->output(0) + kBlock)), 0.001f);
+}
+
+TEST(EditorWithoutABitmap, DoesNotOpenAndThePluginPlaysOn) {
+  expectNoEditorButSound(PELLORY_WITHOUT_KNOB_BITMAP);
+}
+
+TEST(EditorWithAMisSizedBitmap, DoesNotOpenAndThePluginPlaysOn) {
+  // The knob's resource is a valid image of another size.
+  expectNoEditorButSound(PELLORY_WITH_MIS_SIZED_KNOB_BITMAP);
 }
 
 }  // namespace

@@ -21,6 +21,13 @@ bool inverted(int32_t index) {
   return index == 9 || index == 12 || index == 15;
 }
 
+// What the control of parameter i shows for value v: the faders v, the
+// switches whether they sound (on above 0.5), the effect switches upside down.
+float shownFor(int32_t i, float v) {
+  if (i == 7 || i == 8) return v;
+  return (v > 0.5f) != inverted(i) ? 1.0f : 0.0f;
+}
+
 }  // namespace
 
 TEST(PelloryEditorConcurrency, MouseOnBothPagesWhileMidiMovesTheControlsFromTheAudioThread) {
@@ -76,8 +83,7 @@ TEST(PelloryEditorConcurrency, MouseOnBothPagesWhileMidiMovesTheControlsFromTheA
   editor.idle();
   for (int32_t i : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 15}) {
     const float v = p->getParameter(i);
-    EXPECT_FLOAT_EQ(editor.controlValue(i).value_or(-1.0f), inverted(i) ? 1.0f - v : v)
-        << "parameter " << i;
+    EXPECT_FLOAT_EQ(editor.controlValue(i).value_or(-1.0f), shownFor(i, v)) << "parameter " << i;
   }
   editor.click(bx, by);
   for (const KnobPlace& k : kKnobs)
