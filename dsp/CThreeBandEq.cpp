@@ -19,12 +19,24 @@ CThreeBandEq::CThreeBandEq(float)
   SetFrequencies(44100.0f);
 }
 
+namespace {
+
+// 2 sin(pi f / rate) for a corner f, kept at most a sixth of the rate, where
+// the coefficient reaches 1: beyond it each section would gain towards half
+// the rate, and the four in a row ring without bound near it (low host
+// rates). Every setting stays below the limit from 42000 Hz up.
+float coefficient(float corner, float rate) {
+  const float limit = rate / 6.0f;
+  if (corner > limit) corner = limit;
+  return 2.0f * static_cast<float>(std::sin(static_cast<double>(corner / rate) * 3.1415926535898));
+}
+
+}  // namespace
+
 void CThreeBandEq::SetFrequencies(float sampleRate_) {
   sampleRate = sampleRate_;
-  lowCoeff = 2.0f * static_cast<float>(
-                        std::sin(static_cast<double>(lowFreq / sampleRate_) * 3.1415926535898));
-  highCoeff = 2.0f * static_cast<float>(
-                         std::sin(static_cast<double>(highFreq / sampleRate_) * 3.1415926535898));
+  lowCoeff = coefficient(lowFreq, sampleRate_);
+  highCoeff = coefficient(highFreq, sampleRate_);
 }
 
 void CThreeBandEq::set_lowFrew(float v) {

@@ -14,6 +14,7 @@ class CThreeBandEq {
   CThreeBandEq(const CThreeBandEq&) = delete;
   CThreeBandEq& operator=(const CThreeBandEq&) = delete;
 
+  // Corners above a sixth of the rate (only below 42000 Hz) act as a sixth.
   void SetFrequencies(float sampleRate);
   void set_lowFrew(float v);   // 0 to 1: 200 to 1500 Hz
   void set_highFreq(float v);  // 0 to 1: 1500 to 7000 Hz

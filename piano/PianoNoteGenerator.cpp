@@ -1,5 +1,6 @@
 #include "PianoNoteGenerator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,6 +38,7 @@ void PianoNoteGenerator::reset() {
   envelope = 0.0f;
   accent = 0.0f;
   state = kStart;
+  previous = kStart;
 }
 
 void PianoNoteGenerator::beginNote(const PianoToneGenerator& tones, int n) {
@@ -185,24 +187,52 @@ float power(float k, int n) {
 // spans the start of a note: a note starts at the first frame of a stretch
 // (`started` is then set), so all its frames share one phase origin.
 int PianoNoteGenerator::runEnvelope(Envelope& e, float* env, float* acc, int maxFrames,
-                                    bool& started) {
+                                    bool& started, bool& previousNote) {
   started = false;
+  previousNote = false;
   if (state == kStart) {
     if (e.startDelta > 0) {
-      // Waiting for the note's offset: the envelopes hold (a fresh voice is
-      // silent); the release offset counts from the start of the block too.
+      // Waiting for the note's offset; the release offset counts from the
+      // start of the block too.
       const int n = e.startDelta < maxFrames ? e.startDelta : maxFrames;
       e.startDelta -= n;
       if (e.released) e.releaseDelta = e.releaseDelta > n ? e.releaseDelta - n : 0;
+      if (previous != kStart) {
+        previousNote = true;
+        return runPrevious(e, env, acc, n);
+      }
+      // No note sounds: the envelopes hold (a fresh voice is silent).
       for (int s = 0; s < n; ++s) env[s] = envelope;
       if (e.wantAccent)
         for (int s = 0; s < n; ++s) acc[s] = accent;
       return n;
     }
+    previous = kStart;
     beginNote(*e.tones, e.note);
     takeRates(e);
     started = true;
   }
+  return runStates(e, env, acc, maxFrames);
+}
+
+// The note taken over goes on for n frames in its own state, held (the
+// release the voice may have is the new note's), and falls silent for good
+// if its release ends meanwhile; the voice itself finishes only with the new
+// note.
+int PianoNoteGenerator::runPrevious(Envelope& e, float* env, float* acc, int n) {
+  const bool released = e.released;
+  const bool finished = e.finished;
+  e.released = false;
+  state = previous;
+  runStates(e, env, acc, n);
+  previous = state == kIdle ? kStart : state;
+  state = kStart;
+  e.released = released;
+  e.finished = finished;
+  return n;
+}
+
+int PianoNoteGenerator::runStates(Envelope& e, float* env, float* acc, int maxFrames) {
   e.geometric.on = false;
   // The whole stretch steady, with no accent to show: the sample loop
   // computes the envelope itself.
@@ -458,14 +488,16 @@ bool PianoNoteGenerator::render(const Block& b) {
   e.released = b.released;
   e.wantAccent = accenter;
   e.threshold = accenter ? 0.6f : 0.7f;
-  e.attack = 882.0f / sampleRate;
+  // At most the whole distance in one sample (rates below 882 Hz), so the
+  // attack never overshoots.
+  e.attack = std::min(882.0f / sampleRate, 1.0f);
   e.startDelta = b.delta != nullptr ? *b.delta : 0;
   e.releaseDelta = b.releaseDelta != nullptr ? *b.releaseDelta : 0;
 
   // Periods shorter than one sample are read as one sample.
-  double frequency = b.frequency;
-  if (!(frequency > 0.0)) frequency = 0.0;
-  if (frequency > 1.0) frequency = 1.0;
+  double blockFrequency = b.frequency;
+  if (!(blockFrequency > 0.0)) blockFrequency = 0.0;
+  if (blockFrequency > 1.0) blockFrequency = 1.0;
   if (!(phase >= 0.0 && phase < 1.0))
     phase = std::isfinite(phase) ? phase - std::floor(phase) : 0.0;
   if (!(phase >= 0.0 && phase < 1.0)) phase = 0.0;
@@ -475,7 +507,6 @@ bool PianoNoteGenerator::render(const Block& b) {
   const bool readPulse = harpsiOn || harpsiPP;
   const float pulseGain = harpsiOn ? 1.0f : (harpsiPP ? 0.5f : 0.0f);
   const bool pianoOnly = readPiano && !lute && !readPulse && !accenter;
-  const float velocity = b.velocity;
   const WaveTable& sineTable = tones.table(PianoToneGenerator::kSine);
   const float* const sine = sineTable.data.get();
   const double sineLength = sineTable.length;
@@ -490,8 +521,13 @@ bool PianoNoteGenerator::render(const Block& b) {
     takeRates(e);
     const int maxFrames = b.frames - i < kStretchFrames ? b.frames - i : kStretchFrames;
     bool started = false;
+    bool previousNote = false;
     e.geometricWanted = pianoOnly && pianoTable != nullptr;
-    const int n = runEnvelope(e, env, acc, maxFrames, started);
+    const int n = runEnvelope(e, env, acc, maxFrames, started, previousNote);
+    // The note taken over keeps its own pitch and velocity until the new
+    // one starts.
+    const double frequency = previousNote ? previousFrequency : blockFrequency;
+    const float velocity = previousNote ? previousVelocity : b.velocity;
     const double phaseBase = phase;
     float* const left = b.left + i;
     float* const right = b.right + i;
@@ -543,6 +579,10 @@ bool PianoNoteGenerator::render(const Block& b) {
   if (b.delta != nullptr) *b.delta = e.startDelta;
   if (b.releaseDelta != nullptr) *b.releaseDelta = e.releaseDelta;
   if (b.level != nullptr) *b.level = envelope;
+  if (previous == kStart) {
+    previousFrequency = static_cast<float>(blockFrequency);
+    previousVelocity = b.velocity;
+  }
   // A note that ended waits for the voice's next one.
   if (e.finished) state = kStart;
   return e.finished;

@@ -48,9 +48,13 @@ class PianoNoteGenerator final {
   // Silences at once: both envelopes 0, ready for a new note.
   virtual void reset();
   // Starts a new note once its offset has counted down, from the envelope
-  // the voice has now (a voice taken over from a sounding note glides from
-  // its level instead of jumping to silence).
-  void restart() { state = kStart; }
+  // the voice has then (a voice taken over from a sounding note glides from
+  // its level instead of jumping to silence). Until the offset, a note still
+  // sounding goes on as it was: its own state, tables, pitch and velocity.
+  void restart() {
+    if (state != kStart) previous = state;
+    state = kStart;
+  }
 
   State getState() const { return state; }
   float getEnvelope() const { return envelope; }
@@ -104,7 +108,12 @@ class PianoNoteGenerator final {
   // Frames run sample by sample before a steady stretch is tried again.
   static constexpr int kStepFrames = 16;
 
-  int runEnvelope(Envelope& e, float* env, float* acc, int maxFrames, bool& started);
+  // `previousNote` is set for a stretch of the note that sounds on until a
+  // new one starts.
+  int runEnvelope(Envelope& e, float* env, float* acc, int maxFrames, bool& started,
+                  bool& previousNote);
+  int runStates(Envelope& e, float* env, float* acc, int maxFrames);
+  int runPrevious(Envelope& e, float* env, float* acc, int n);
   int steadyStretch(Envelope& e, float* env, float* acc, int n);
   int steadyAttack(Envelope& e, float* env, float* acc, int n);
   void step(Envelope& e);
@@ -123,6 +132,12 @@ class PianoNoteGenerator final {
   float accent = 0.0f;
   float sampleRate = 44100.0f;
   State state = kStart;
+  // While a new note waits for its offset: the state of the note that goes
+  // on sounding until then (kStart when there is none), and the pitch and
+  // velocity it last had.
+  State previous = kStart;
+  float previousFrequency = 0.0f;
+  float previousVelocity = 0.0f;
   double phase = 0.0;
   int lowerSlot = 0;
   int upperSlot = 0;

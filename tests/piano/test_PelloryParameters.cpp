@@ -104,8 +104,14 @@ TEST(PelloryParameters, ExpressionScalesTheOutputAndStoresNothing) {
   half.controller(11, 64, 3);
   EXPECT_TRUE(half.host.automation().empty());
   for (int i = 0; i < 21; ++i) EXPECT_FLOAT_EQ(half->getParameter(i), kDefaults[i]) << i;
-  for (Instance* p : {&full, &half}) p->noteOn(60);
-  const Stereo a = full.render(44100), b = half.render(44100);
+  // At its top the controller gives an expression of exactly 1: the sound
+  // of an instance that never received it.
+  Instance top;
+  ASSERT_TRUE(top.ok());
+  top.controller(11, 127);
+  for (Instance* p : {&full, &half, &top}) p->noteOn(60);
+  const Stereo a = full.render(44100), b = half.render(44100), t = top.render(44100);
+  EXPECT_EQ(t.left, a.left);
   // The gain follows x squared: (64/127)^2, once both gains have settled.
   EXPECT_NEAR(rms(b.left, 22050, 44100) / rms(a.left, 22050, 44100),
               (64.0 / 127.0) * (64.0 / 127.0), 0.01);

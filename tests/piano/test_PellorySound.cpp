@@ -164,6 +164,36 @@ TEST(PellorySound, AHundredAndTwentyEightVoicesRenderCleanlyAndANewNoteSteals) {
   EXPECT_GT(difference, 1e-3);
 }
 
+TEST(PellorySound, AStolenVoiceSoundsOnUntilItsOffsetThenPlaysTheNewPitch) {
+  // A keyboard of quiet notes, then a loud 440 Hz note that must take a
+  // voice: until its offset the voice it takes goes on as before, so the
+  // output matches an instance without the new note; from the offset on the
+  // difference is the new note, at its own pitch.
+  for (const int32_t offset : {0, 100, 255}) {
+    Instance full, stolen;
+    ASSERT_TRUE(full.ok() && stolen.ok());
+    MidiEventList events(256);
+    for (int i = 0; i < 128; ++i) events.addMidi(0, 0x90, static_cast<uint8_t>(i % 127), 1);
+    for (Instance* p : {&full, &stolen}) {
+      p->plugin->processEvents(events);
+      p->render(22050);
+    }
+    stolen.noteOn(69, 127, offset);
+    const Stereo a = full.render(16384), b = stolen.render(16384);
+    std::vector<float> difference(a.left.size());
+    for (std::size_t i = 0; i < a.left.size(); ++i) difference[i] = b.left[i] - a.left[i];
+    // The voices mix in another order once one is taken: equal to rounding.
+    for (int32_t i = 0; i < offset; ++i)
+      ASSERT_NEAR(difference[static_cast<std::size_t>(i)], 0.0f, 1e-5f) << offset << " at " << i;
+    EXPECT_GT(
+        peak(difference, static_cast<std::size_t>(offset), static_cast<std::size_t>(offset) + 64),
+        1e-3f)
+        << offset;
+    const double f = fundamental(difference, 2048, 4096, 44100.0, 440.0 * 0.8, 440.0 * 1.25);
+    EXPECT_NEAR(cents(f, 440.0), 0.0, 3.0) << offset;
+  }
+}
+
 TEST(PellorySound, MinutesOfSilenceWithEveryEffectStayFreeOfDenormals) {
   Instance p(48000.0, 512);
   ASSERT_TRUE(p.ok());
@@ -185,24 +215,61 @@ TEST(PellorySound, MinutesOfSilenceWithEveryEffectStayFreeOfDenormals) {
   }
 }
 
+TEST(PellorySound, LowSampleRatesRenderAsSafelyAsTheUsualOnes) {
+  // Every voicing, the bass at its top and every effect on: a chord at any
+  // rate the host may set stays finite and about as loud as at 44100 Hz.
+  auto render = [](double rate) {
+    Instance p(rate);
+    for (int index = 0; index <= 6; ++index) p->setParameter(index, 1.0f);
+    for (const int index : {8, 9, 12, 15}) p->setParameter(index, 1.0f);
+    for (const uint8_t note : {36, 48, 60, 67, 72, 84, 96}) p.noteOn(note, 127);
+    Stereo out = p.render(static_cast<int>(rate));
+    for (const uint8_t note : {36, 48, 60, 67, 72, 84, 96}) p.noteOff(note);
+    const Stereo tail = p.render(static_cast<int>(rate));
+    out.left.insert(out.left.end(), tail.left.begin(), tail.left.end());
+    out.right.insert(out.right.end(), tail.right.begin(), tail.right.end());
+    return out;
+  };
+  const Stereo usual = render(44100.0);
+  const float usualPeak = std::max(peak(usual.left), peak(usual.right));
+  ASSERT_GT(usualPeak, 0.01f);
+  for (const double rate : {800.0, 1000.0, 1500.0, 2000.0, 3000.0, 8000.0}) {
+    const Stereo out = render(rate);
+    ASSERT_TRUE(qnl::test::allFinite(out.left) && qnl::test::allFinite(out.right)) << rate;
+    EXPECT_LT(std::max(peak(out.left), peak(out.right)), 3.0f * usualPeak) << rate;
+    EXPECT_GT(peak(out.left), 0.1f * usualPeak) << rate;
+  }
+}
+
 TEST(PellorySound, TheChorusAndPhaserSpeedsSurviveASampleRateChange) {
   // Set after loading, the speeds must still be what the host changes them
   // to when the rate changes later: two instances, one retuned before and
-  // one after the speed is set, sound the same.
-  auto render = [](bool speedFirst) {
-    Instance p(44100.0);
-    p->setParameter(9, 1.0f);  // chorus on
-    if (speedFirst) p->setParameter(10, 0.05f);
-    p->suspend();
-    p->setSampleRate(48000.0);
-    p->resume();
-    if (!speedFirst) p->setParameter(10, 0.05f);
-    p.noteOn(60);
-    return p.render(48000);
+  // one after the speed is set, sound the same. A block between the steps
+  // lets each reach the render on its own; the effect is switched on only
+  // for the note, so its sweep does not run before.
+  struct Sweep {
+    const char* name;
+    int on, speed;  // parameter indices
   };
-  const Stereo a = render(true), b = render(false);
-  ASSERT_EQ(a.left.size(), b.left.size());
-  for (std::size_t i = 0; i < a.left.size(); ++i) ASSERT_FLOAT_EQ(a.left[i], b.left[i]) << i;
+  for (const Sweep& sweep : {Sweep{"chorus", 9, 10}, Sweep{"phaser", 12, 13}}) {
+    auto render = [&sweep](bool speedFirst) {
+      Instance p(44100.0);
+      if (speedFirst) p->setParameter(sweep.speed, 0.05f);
+      p.render(kBlock);
+      p->suspend();
+      p->setSampleRate(48000.0);
+      p->resume();
+      p.render(kBlock);
+      if (!speedFirst) p->setParameter(sweep.speed, 0.05f);
+      p->setParameter(sweep.on, 1.0f);
+      p.noteOn(60);
+      return p.render(48000);
+    };
+    const Stereo a = render(true), b = render(false);
+    ASSERT_EQ(a.left.size(), b.left.size()) << sweep.name;
+    for (std::size_t i = 0; i < a.left.size(); ++i)
+      ASSERT_FLOAT_EQ(a.left[i], b.left[i]) << sweep.name << " frame " << i;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -85,6 +86,20 @@ TEST(PianoNoteGenerator, WaitsForItsOffsetThenStartsTheAttack) {
   EXPECT_NEAR(v.gen.getAccent(), 0.032f, 2e-6);
   EXPECT_EQ(v.gen.getState(), PianoNoteGenerator::kAttack);
   EXPECT_EQ(v.level, v.gen.getEnvelope());
+}
+
+TEST(PianoNoteGenerator, TheAttackNeverOvershootsAtAnyRate) {
+  // Below 882 Hz the attack's step would pass the top: it reaches 1 at once.
+  for (const float rate : {44100.0f, 2000.0f, 882.0f, 800.0f, 500.0f}) {
+    Voice v;
+    v.rate = rate;
+    v.gen.setSampleRate(rate);
+    for (const float env : v.envelopeTrace(8)) {
+      EXPECT_LE(env, 1.0f) << rate;
+      EXPECT_GT(env, 0.0f) << rate;
+    }
+    EXPECT_LE(v.gen.getAccent(), 1.6f) << rate;
+  }
 }
 
 TEST(PianoNoteGenerator, AddsToTheBuffersUnlessItIsTheFirstVoice) {
@@ -319,13 +334,88 @@ TEST(PianoNoteGenerator, APitchChangeKeepsTheReadPositionInsideTheTables) {
   v.render(256);
   EXPECT_EQ(v.gen.getLowerSlot(), 4);
   for (float x : v.left) EXPECT_TRUE(std::isfinite(x));
+  // At the new note's pitch: its step per frame.
+  for (int i = 0; i < 4; ++i) {
+    const double before = v.gen.getPhase();
+    v.render(1);
+    const double step = std::fmod(v.gen.getPhase() - before + 1.0, 1.0);
+    EXPECT_NEAR(step, Voice::noteFrequency(90, v.rate), 1e-7) << i;
+  }
   // Any pitch at all, even beyond one cycle per sample or not a number,
   // keeps the phase within the period.
-  for (const double f : {0.9, 1.0, 3.7, 1e9, -0.2, 0.0}) {
+  for (const double f : {0.9, 1.0, 3.7, 1e9, -0.2, 0.0, static_cast<double>(NAN)}) {
     v.render(300, true, f);
     EXPECT_GE(v.gen.getPhase(), 0.0) << f;
     EXPECT_LT(v.gen.getPhase(), 1.0) << f;
     for (float x : v.left) EXPECT_TRUE(std::isfinite(x)) << f;
+  }
+}
+
+TEST(PianoNoteGenerator, AStolenVoicePlaysItsOldNoteUntilTheNewNoteStarts) {
+  // The framework hands a taken voice its new note, velocity and offset at
+  // once. Until the offset the old note must go on as it was (its state,
+  // tables, pitch and velocity); then the new note starts from the level the
+  // old one has reached. The expected output comes from a twin that plays
+  // the old note up to the offset and only then gets the new note.
+  struct Case {
+    const char* what;
+    int oldNote;
+    bool releasedFirst;  // the old note in its release, ending before the offset
+    int offset, block;
+  };
+  const Case cases[] = {
+      {"held, offset inside the block", 40, false, 300, 1024},
+      {"held, offset two blocks on", 40, false, 600, 256},
+      {"released, ends while waiting", 100, true, 3000, 4096},
+  };
+  for (const Case& c : cases) {
+    Voice stolen, twin;
+    for (Voice* v : {&stolen, &twin}) {
+      v->note = c.oldNote;
+      v->velocity = 1.0f;
+      v->render(2000);
+      if (c.releasedFirst) {
+        v->released = true;
+        v->framesUntil(0.0003f, 1 << 20);
+      } else {
+        v->render(3000);
+      }
+    }
+    ASSERT_GT(stolen.gen.getEnvelope(), 0.0f) << c.what;
+    stolen.note = 76;
+    stolen.velocity = 0.5f;
+    stolen.released = false;
+    stolen.delta = c.offset;
+    stolen.gen.restart();
+
+    const int total = c.offset + 2048;
+    std::vector<float> got, expected;
+    for (int done = 0; done < total; done += c.block) {
+      const int n = std::min(c.block, total - done);
+      EXPECT_FALSE(stolen.render(n)) << c.what;
+      got.insert(got.end(), stolen.left.begin(), stolen.left.end());
+      // The twin splits its blocks at the offset.
+      for (int from = done; from < done + n;) {
+        const int to = from < c.offset ? std::min(done + n, c.offset) : done + n;
+        if (from == c.offset) {
+          twin.note = 76;
+          twin.velocity = 0.5f;
+          twin.released = false;
+          twin.delta = 0;
+          twin.gen.restart();
+        }
+        twin.render(to - from);
+        expected.insert(expected.end(), twin.left.begin(), twin.left.end());
+        from = to;
+      }
+    }
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+      ASSERT_FLOAT_EQ(got[i], expected[i]) << c.what << " frame " << i;
+    float before = 0.0f;
+    for (int i = 0; i < c.offset; ++i) before = std::max(before, std::fabs(got[i]));
+    EXPECT_GT(before, 0.0f) << c.what;
+    EXPECT_EQ(stolen.gen.getLowerSlot(), 2) << c.what;  // note 76's tables
   }
 }
 

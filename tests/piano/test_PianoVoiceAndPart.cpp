@@ -106,6 +106,14 @@ TEST(PianoVoice, AStolenVoiceStartsItsNewNoteAfresh) {
   EXPECT_EQ(taken->getGenerator()->getLowerSlot(), 4);
   EXPECT_FLOAT_EQ(taken->getGenerator()->getDecayRate(),
                   0.441f / 44100.0f * (6.0f * 0.014925373f + 61.0f * 0.14925373f));
+  // And its pitch: the read position moves on by note 90's frequency a frame.
+  const double hz = 440.0 * std::pow(2.0, (90 - 69) / 12.0);
+  for (int i = 0; i < 4; ++i) {
+    const double before = taken->getGenerator()->getPhase();
+    rig.render(1);
+    const double step = std::fmod(taken->getGenerator()->getPhase() - before + 1.0, 1.0);
+    EXPECT_NEAR(step * 44100.0, hz, 1e-3 * hz) << i;
+  }
 }
 
 TEST(PianoVoice, GetParameterAsksTheOwner) {
