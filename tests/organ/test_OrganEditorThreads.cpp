@@ -708,16 +708,8 @@ TEST_F(OrganEditorTest, AKeyLimitIsLearnedFromTheMenuAndTheNextKey) {
   // A note over MIDI, on the audio thread, sets the limit; the menu shows it
   // once the editor idles on its own thread.
   std::thread audio([&] {
-    VstMidiEvent on{};
-    on.type = kVstMidiType;
-    on.byteSize = sizeof on;
-    on.midiData[0] = static_cast<char>(0x90);
-    on.midiData[1] = 40;
-    on.midiData[2] = 0;
-    VstEvents list{};
-    list.numEvents = 1;
-    list.events[0] = reinterpret_cast<VstEvent*>(&on);
-    plugin->processEvents(&list);
+    qnl::test::OneMidiEvent on(0, 0x90, 40, 0);
+    plugin->processEvents(on.list());
   });
   audio.join();
   EXPECT_TRUE(sameColour(menuColour(48), red)) << "changed on the audio thread";

@@ -143,14 +143,20 @@ TEST(PellorySound, NotesOnOtherChannelsAreNotPlayed) {
   EXPECT_LT(peak(p.render(8192).left), 1e-3f);
 }
 
+// Sends 128 note-ons at `velocity` at once, so every voice sounds, and
+// renders half a second of them.
+Stereo holdEveryVoice(Instance& p, uint8_t velocity) {
+  MidiEventList events(256);
+  for (int i = 0; i < 128; ++i) events.addMidi(0, 0x90, static_cast<uint8_t>(i % 127), velocity);
+  p.plugin->processEvents(events);
+  return p.render(22050);
+}
+
 TEST(PellorySound, AHundredAndTwentyEightVoicesRenderCleanlyAndANewNoteSteals) {
   Instance full, stolen;
   ASSERT_TRUE(full.ok() && stolen.ok());
-  MidiEventList events(256);
-  for (int i = 0; i < 128; ++i) events.addMidi(0, 0x90, static_cast<uint8_t>(i % 127), 127);
   for (Instance* p : {&full, &stolen}) {
-    p->plugin->processEvents(events);
-    const Stereo out = p->render(22050);
+    const Stereo out = holdEveryVoice(*p, 127);
     for (float x : out.left) ASSERT_TRUE(std::isfinite(x));
     EXPECT_GT(peak(out.left), 0.1f);
   }
@@ -172,12 +178,7 @@ TEST(PellorySound, AStolenVoiceSoundsOnUntilItsOffsetThenPlaysTheNewPitch) {
   for (const int32_t offset : {0, 100, 255}) {
     Instance full, stolen;
     ASSERT_TRUE(full.ok() && stolen.ok());
-    MidiEventList events(256);
-    for (int i = 0; i < 128; ++i) events.addMidi(0, 0x90, static_cast<uint8_t>(i % 127), 1);
-    for (Instance* p : {&full, &stolen}) {
-      p->plugin->processEvents(events);
-      p->render(22050);
-    }
+    for (Instance* p : {&full, &stolen}) holdEveryVoice(*p, 1);
     stolen.noteOn(69, 127, offset);
     const Stereo a = full.render(16384), b = stolen.render(16384);
     std::vector<float> difference(a.left.size());
