@@ -7,7 +7,6 @@
 #include "KestrinXtproc.h"
 #include "MidiEvents.h"
 #include "MonoSynthParameters.h"
-#include "PluginHandover.h"
 
 namespace {
 
@@ -17,9 +16,6 @@ constexpr vst2::InstrumentInfo kInfo{.uniqueId = MonoSynthPlugin::kUniqueId,
                                      .vendor = "Quenlace",
                                      .vendorVersion = 1,
                                      .outputLabel = "Vudu"};
-
-// Parameter texts reach the host with at most 8 characters.
-constexpr std::size_t kParamTextSize = kVstParamStrCapacity;
 
 constexpr float kOneOver127 = 1.0f / 127.0f;
 constexpr float kOneOver30 = 1.0f / 30.0f;  // 0.033333335
@@ -101,29 +97,15 @@ void MonoSynthPlugin::sendSelectedVoice() {
   setParameterAutomated(kVoice, static_cast<float>(selectedVoice() + 1) * kOneOver30);
 }
 
-namespace {
-// An on-screen key pressed or let go.
-struct KeyEvent {
-  bool on;
-  std::uint8_t note;
-};
-}  // namespace
-
-// The hand-over from the user-interface and automation threads to the audio
-// thread.
-class MonoSynthPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
-
 MonoSynthPlugin::MonoSynthPlugin(audioMasterCallback audioMaster)
-    : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
+    : Instrument(kInfo, kMonoSynthParameters, audioMaster, kNumPrograms) {
+  if (hasConstructionFailed()) return;
   try {
-    handover = std::make_unique<Handover>();
     engine = std::make_unique<KestrinXtproc>();
-    programs.create();
   } catch (const std::bad_alloc&) {
     setConstructionFailed();
     return;
   }
-  setProgram(0);
   setUpInstrument();
 }
 
@@ -151,106 +133,57 @@ int MonoSynthPlugin::selectedVoice() const {
          buttonIndex.load(std::memory_order_relaxed);
 }
 
-void MonoSynthPlugin::setParameter(int32_t index, float value) {
-  if (!programs.exists()) return;
-  if (index >= 0 && index < kNumParams) {
-    // While this thread applies a program, the values come from that
-    // program and go back into it; a program change on another thread at
-    // the same time cannot make them land in a different program.
-    programs[programs.target()].setValue(index, value);
-    liveValues[index].store(value, std::memory_order_relaxed);
-    if (index == kVoice) {
-      const int n = voiceFromValue(value);
-      const int bank = n > 14 ? 1 : 0;
-      bankFlag.store(static_cast<std::uint8_t>(bank), std::memory_order_relaxed);
-      buttonIndex.store(static_cast<std::uint8_t>(n - 15 * bank), std::memory_order_relaxed);
-    }
-    handover->slots.set(index, value);
-    return;
-  }
-  if ((index == kKeyDown || index == kKeyUp) && value > 0.0f) {
-    const auto note = static_cast<std::uint8_t>(noteFromKeyValue(value));
-    handover->keys.push(Handover::KeyEvent{index == kKeyDown, note});
-  }
-  // 1000 to 1036 belong to the editor's key display; everything else is
-  // not a parameter of this instrument.
+void MonoSynthPlugin::parameterStored(int32_t index, float value) {
+  if (index != kVoice) return;
+  const int n = voiceFromValue(value);
+  const int bank = n > 14 ? 1 : 0;
+  bankFlag.store(static_cast<std::uint8_t>(bank), std::memory_order_relaxed);
+  buttonIndex.store(static_cast<std::uint8_t>(n - 15 * bank), std::memory_order_relaxed);
 }
 
-void MonoSynthPlugin::applyEngineParameter(int32_t index, float v) {
-  // The engine's continuous controls ignore values that are not finite;
-  // the switches and selectors give every value a position.
-  if (index == Handover::kSampleRateSlot)
-    engine->setSAMPLERATEparams(v);
+void MonoSynthPlugin::setPseudoParameter(int32_t index, float value) {
+  if ((index == kKeyDown || index == kKeyUp) && value > 0.0f)
+    postKey(0, static_cast<std::uint8_t>(noteFromKeyValue(value)), index == kKeyDown);
+}
+
+void MonoSynthPlugin::applyParameter(int32_t index, float v) {
+  kMonoSynthParameters.apply(index, *engine, v);
+}
+
+void MonoSynthPlugin::applySampleRate(float rate) {
+  engine->setSAMPLERATEparams(rate);
+}
+
+void MonoSynthPlugin::playKey(const vst2::KeyEvent& key) {
+  if (key.on)
+    engine->noteOn(key.note, kKeyVelocity, 0);
   else
-    kMonoSynthParameters.apply(index, *engine, v);
+    engine->noteOff(key.note);
 }
 
-void MonoSynthPlugin::applyPendingChanges() {
-  handover->slots.drain([this](int32_t index, float value) { applyEngineParameter(index, value); });
-  handover->keys.drain([this](const Handover::KeyEvent& key) {
-    if (key.on)
-      engine->noteOn(key.note, kKeyVelocity, 0);
-    else
-      engine->noteOff(key.note);
-  });
-  if (handover->keys.takeOverflow()) {
-    // A key event was lost: release everything rather than risk a note
-    // whose key-up never arrives.
-    engine->allNoteOff();
-  }
+void MonoSynthPlugin::releaseAllNotes() {
+  engine->allNoteOff();
 }
 
-void MonoSynthPlugin::render(float** inputs, float** outputs, int32_t sampleFrames, int replacing) {
-  applyPendingChanges();
+void MonoSynthPlugin::renderBlock(float** inputs, float** outputs, int32_t frames, bool replacing) {
   // The engine renders nothing without frames or either output.
-  engine->doProcess(inputs, outputs, sampleFrames, replacing);
-}
-
-void MonoSynthPlugin::process(float** inputs, float** outputs, int32_t sampleFrames) {
-  render(inputs, outputs, sampleFrames, 0);
-}
-
-void MonoSynthPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
-  render(inputs, outputs, sampleFrames, 1);
+  engine->doProcess(inputs, outputs, frames, replacing ? 1 : 0);
 }
 
 void MonoSynthPlugin::setProgram(int32_t program) {
   if (!programs.select(program, [this](int32_t i, float v) { setParameterAutomated(i, v); }))
     return;
   // Selects the voice that index 17 has just set once more.
-  handover->slots.set(kVoice, liveValues[kVoice].load(std::memory_order_relaxed));
+  repostParameter(kVoice);
 }
 
-void MonoSynthPlugin::getParameterLabel(int32_t index, char* label) {
-  kMonoSynthParameters.label(index, label, kParamTextSize);
+void MonoSynthPlugin::ownDisplay(int32_t index, char* text) {
+  if (index == kVoice)
+    vst2::copyText(text, KestrinXtproc::voiceName(selectedVoice()), kVstParamStrCapacity);
 }
 
-void MonoSynthPlugin::getParameterName(int32_t index, char* text) {
-  kMonoSynthParameters.name(index, text, kParamTextSize);
-}
-
-void MonoSynthPlugin::getParameterDisplay(int32_t index, char* text) {
-  const bool stored = index >= 0 && index < kNumParams;
-  const float v = stored ? liveValues[index].load(std::memory_order_relaxed) : 0.0f;
-  if (!kMonoSynthParameters.display(index, v, text, kParamTextSize) && index == kVoice)
-    vst2::copyText(text, KestrinXtproc::voiceName(selectedVoice()), kParamTextSize);
-}
-
-void MonoSynthPlugin::setSampleRate(float rate) {
-  if (handover) handover->slots.set(Handover::kSampleRateSlot, rate);
-  AudioEffectX::setSampleRate(rate);
-}
-
-void MonoSynthPlugin::resume() {
-  wantEvents(1);
-}
-
-int32_t MonoSynthPlugin::processEvents(VstEvents* events) {
-  if (events == nullptr) return 0;
-  if (!engine) return 1;
-  applyPendingChanges();
-  for (const vst2::MidiMessage& message : vst2::MidiMessages(events)) handleMidi(message);
-  return 1;
+void MonoSynthPlugin::playMidi(const vst2::MidiMessages& messages) {
+  for (const vst2::MidiMessage& message : messages) handleMidi(message);
 }
 
 void MonoSynthPlugin::handleMidi(const vst2::MidiMessage& message) {

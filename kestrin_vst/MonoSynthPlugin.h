@@ -7,10 +7,9 @@
 // user-interface thread (automation may come from any thread), and
 // processEvents / process / processReplacing on its audio thread; MIDI
 // controllers and program changes call setParameter on the audio thread.
-// setParameter writes the live value and the current program at once (so
-// getParameter answers the new value immediately) and posts the engine call
-// to a change slot (parameters) or the event queue (on-screen keys); the
-// audio thread applies them at the top of the next processEvents or process
+// The instrument shell (vst2::Instrument) stores each value at once and hands
+// the engine call, the sample rate and the on-screen keys over to the audio
+// thread, which applies them at the top of the next processEvents or process
 // call, before the block's MIDI. Only the audio thread touches the engine.
 
 #include <atomic>
@@ -23,11 +22,8 @@
 #include "ParameterTable.h"
 
 class KestrinXtproc;
-namespace vst2 {
-struct MidiMessage;
-}
 
-class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> {
+class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram, KestrinXtproc> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = MonoSynthProgram::kNumValues;
@@ -65,31 +61,10 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> 
   explicit MonoSynthPlugin(audioMasterCallback audioMaster);
   ~MonoSynthPlugin() override;
 
-  // ---- Audio thread ---------------------------------------------------------
-  // Each first applies the changes posted since the last call.
-  void process(float** inputs, float** outputs, int32_t sampleFrames) override;
-  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
-  // The block's MIDI: notes reach the engine at their offsets; controllers
-  // and program changes go through setParameterAutomated / setProgram here.
-  int32_t processEvents(VstEvents* events) override;
-
   // ---- Any thread -----------------------------------------------------------
-  // Stores the value at once and posts the engine call to the audio thread;
-  // 500 and 501 post an on-screen key's note.
-  void setParameter(int32_t index, float value) override;
   // Program changes come from the host and from MIDI on the audio thread;
   // after the program's values the voice they select is sent once more.
   void setProgram(int32_t program) override;
-
-  // ---- User-interface thread ------------------------------------------------
-  // Texts from the parameter table and the live values.
-  void getParameterLabel(int32_t index, char* label) override;
-  void getParameterDisplay(int32_t index, char* text) override;
-  void getParameterName(int32_t index, char* text) override;
-  // Posts the rate to the audio thread, which sets the engine up for it.
-  void setSampleRate(float sampleRate) override;
-  // Asks the host for MIDI.
-  void resume() override;
 
   // Any thread. Voice selected by parameter 17 and the MIDI map: bank flag × 15 +
   // button index, 0 to 29.
@@ -102,12 +77,25 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> 
   // value × 128, kept within 0 to 127.
   static int noteFromKeyValue(float value);
 
- private:
-  class Handover;
+ protected:
+  // ---- The shell's hooks ----------------------------------------------------
+  void applyParameter(int32_t index, float value) override;
+  void applySampleRate(float rate) override;
+  void playKey(const vst2::KeyEvent& key) override;
+  void releaseAllNotes() override;
+  // Notes reach the engine at their offsets; controllers and program
+  // changes go through setParameterAutomated / setProgram here.
+  void playMidi(const vst2::MidiMessages& messages) override;
+  void renderBlock(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+  // 500 and 501 post an on-screen key's note; 1000 to 1036 belong to the
+  // editor's key display.
+  void setPseudoParameter(int32_t index, float value) override;
+  // Parameter 17 also sets the bank flag and the button.
+  void parameterStored(int32_t index, float value) override;
+  // The voice's name, for parameter 17.
+  void ownDisplay(int32_t index, char* text) override;
 
-  // Audio thread: applies every posted change to the engine.
-  void applyPendingChanges();
-  void applyEngineParameter(int32_t index, float value);
+ private:
   // Audio thread: one message of processEvents.
   void handleMidi(const vst2::MidiMessage& message);
   // The controller map's own rows.
@@ -118,14 +106,11 @@ class MonoSynthPlugin : public vst2::Instrument<AudioEffectX, MonoSynthProgram> 
   // Shows a played note down or up on the editor's key display, when the
   // display has its key.
   void showKey(int note, bool down);
-  void render(float** inputs, float** outputs, int32_t sampleFrames, int replacing);
 
   std::unique_ptr<KestrinXtproc> engine;
   // Voice selection: bank flag 0 or 1, button index 0 to 14.
   std::atomic<std::uint8_t> bankFlag{0};
   std::atomic<std::uint8_t> buttonIndex{0};
-
-  std::unique_ptr<Handover> handover;
 
   static const vst2::Controller<MonoSynthPlugin> kControllerRows[];
   static const vst2::ControllerMap<MonoSynthPlugin> kControllers;

@@ -9,16 +9,14 @@
 // user-interface thread (automation may come from any thread) and
 // processEvents / process / processReplacing on its audio thread; the
 // controller map and key-limit learning call setParameter on the audio
-// thread. setParameter stores the value in the current program and the live
-// values at once (getParameter answers it immediately) and posts the sound
-// change to a change slot; the on-screen keys post notes to a queue. The
-// audio thread applies both at the top of the next processEvents or process
+// thread. The instrument shell (vst2::Instrument) stores each value at once
+// and hands it, the sample rate and the on-screen keys over to the audio
+// thread, which applies them at the top of the next processEvents or process
 // call, so only the audio thread touches the voices, manuals, motor and
-// output section. Sample-rate changes are handed over the same way.
+// output section.
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 
 #include "Instrument.h"
 #include "OrganEffects.h"
@@ -28,7 +26,7 @@
 #include "OrganVoice.h"
 #include "SynthBase.h"
 
-class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
+class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram, OrganPlugin> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = OrganProgram::kNumValues;
@@ -59,15 +57,7 @@ class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
   explicit OrganPlugin(audioMasterCallback audioMaster);
   ~OrganPlugin() override;
 
-  void setParameter(int32_t index, float value) override;
-  void getParameterLabel(int32_t index, char* label) override;
-  void getParameterDisplay(int32_t index, char* text) override;
-  void getParameterName(int32_t index, char* text) override;
-  void setSampleRate(float sampleRate) override;
-  void resume() override;
-  int32_t processEvents(VstEvents* events) override;
-  void process(float** inputs, float** outputs, int32_t sampleFrames) override;
-  void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+  // ---- Audio thread: the framework's hooks -----------------------------------
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
@@ -82,14 +72,22 @@ class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
   OrganMotor& getMotor() { return motor; }
   void setControlChannel(uint8_t channel) { controlChannel = channel; }
 
+ protected:
+  // ---- The shell's hooks ----------------------------------------------------
+  void applyParameter(int32_t index, float value) override;
+  void applySampleRate(float rate) override;
+  void playKey(const vst2::KeyEvent& key) override;
+  void releaseAllNotes() override;
+  // Key-limit learning, then the notes, and the controller map on the upper
+  // manual's channel.
+  void playMidi(const vst2::MidiMessages& messages) override;
+  void renderBlock(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+  // Key-limit learning (71) and the on-screen keys (500 to 712).
+  void setPseudoParameter(int32_t index, float value) override;
+  // Setting a key limit ends its learning.
+  void parameterStored(int32_t index, float value) override;
+
  private:
-  class Handover;
-
-  // Audio thread: applies every posted change to the sound.
-  void applyPendingChanges();
-  void render(float** outputs, int32_t frames, bool replacing);
-  void playKey(int32_t index, float value);
-
   OrganVoice voices[kNumVoices];
   OrganManual manuals[3];
   // The MIDI channel of the controller map (audio thread).
@@ -98,5 +96,4 @@ class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram> {
   std::atomic<int32_t> learnTarget{0};
   OrganMotor motor;
   OrganEffects effects;
-  std::unique_ptr<Handover> handover;
 };

@@ -1,10 +1,7 @@
 #include "PianoPlugin.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-
-#include "PluginHandover.h"
+#include <memory>
+#include <new>
 
 using namespace piano;
 
@@ -19,29 +16,19 @@ constexpr vst2::InstrumentInfo kInfo{.uniqueId = PianoPlugin::kUniqueId,
 
 }  // namespace
 
-namespace {
-// An on-screen key pressed or let go.
-struct KeyEvent {
-  bool on;
-  uint8_t note;
-};
-}  // namespace
-
-// The hand-over from the user-interface and automation threads to the audio
-// thread.
-class PianoPlugin::Handover : public rt::PluginHandover<kNumParams, KeyEvent> {};
-
 PianoPlugin::PianoPlugin(audioMasterCallback audioMaster)
-    : Instrument(kInfo, audioMaster, kNumPrograms, kNumParams) {
-  handover = std::make_unique<Handover>();
-  effects = std::make_unique<PianoEffects>();
+    : Instrument(kInfo, kParameters, audioMaster, kNumPrograms) {
+  if (hasConstructionFailed()) return;
+  try {
+    effects = std::make_unique<PianoEffects>();
+  } catch (const std::bad_alloc&) {
+    setConstructionFailed();
+    return;
+  }
   addParts(1, &part, static_cast<int>(sizeof(PianoPart)));
   addVoices(kNumVoices, &voices[0], static_cast<int>(sizeof(PianoVoice)));
-  programs.create();
+  if (hasConstructionFailed()) return;
   fillFactoryPresets();
-  setProgram(0);
-  // No block has been rendered yet: program 0 reaches the sound objects now.
-  applyPendingChanges();
   setUpInstrument();
 }
 
@@ -55,23 +42,11 @@ void PianoPlugin::fillFactoryPresets() {
 }
 
 // ---------------------------------------------------------------------------
-// Parameters
+// Parameters and keys
 
-void PianoPlugin::setParameter(int32_t index, float value) {
-  if (!programs.exists() || !handover) return;
-  if (index >= 0 && index < kNumParams) {
-    // While this thread applies a program, the values come from that
-    // program and go back into it; a program change on another thread at
-    // the same time cannot make them land in a different program.
-    programs[programs.target()].setValue(index, value);
-    liveValues[index].store(value, std::memory_order_relaxed);
-    handover->slots.set(index, value);
-    return;
-  }
-  if (index >= kFirstKey && index <= kLastKey) {
-    const auto note = static_cast<uint8_t>(index - kFirstKey + kFirstKeyNote);
-    handover->keys.push(Handover::KeyEvent{value != 0.0f, note});
-  }
+void PianoPlugin::setPseudoParameter(int32_t index, float value) {
+  if (index >= kFirstKey && index <= kLastKey)
+    postKey(0, static_cast<uint8_t>(index - kFirstKey + kFirstKeyNote), value != 0.0f);
 }
 
 void PianoPlugin::applyParameter(int32_t index, float v) {
@@ -80,58 +55,24 @@ void PianoPlugin::applyParameter(int32_t index, float v) {
 }
 
 void PianoPlugin::applySampleRate(float rate) {
-  // The output section first, then the note table, the voices and the part.
   effects->setSampleRate(rate);
-  SynthBase::setSampleRate(rate);
+  retune(rate);
 }
 
-void PianoPlugin::applyPendingChanges() {
-  handover->slots.drain([this](int32_t index, float value) {
-    if (index == Handover::kSampleRateSlot)
-      applySampleRate(value);
-    else
-      applyParameter(index, value);
-  });
-  handover->keys.drain([this](const Handover::KeyEvent& key) {
-    if (key.on)
-      SynthBase::noteOn(0, key.note, kKeyVelocity, 0);
-    else
-      SynthBase::noteOff(0, key.note, kKeyVelocity, 0);
-  });
-  if (handover->keys.takeOverflow()) {
-    // A key event was lost: stop the keys' channel rather than risk a note
-    // whose key-up never arrives.
-    allNotesOff(0);
-  }
+void PianoPlugin::playKey(const vst2::KeyEvent& key) {
+  if (key.on)
+    SynthBase::noteOn(key.channel, key.note, kKeyVelocity, 0);
+  else
+    SynthBase::noteOff(key.channel, key.note, kKeyVelocity, 0);
+}
+
+void PianoPlugin::releaseAllNotes() {
+  // The keys' channel.
+  allNotesOff(0);
 }
 
 // ---------------------------------------------------------------------------
-// Parameter texts
-
-void PianoPlugin::getParameterLabel(int32_t index, char* label) {
-  kParameters.label(index, label);
-}
-
-void PianoPlugin::getParameterName(int32_t index, char* text) {
-  kParameters.name(index, text);
-}
-
-void PianoPlugin::getParameterDisplay(int32_t index, char* text) {
-  kParameters.display(index, getParameter(index), text);
-}
-
-// ---------------------------------------------------------------------------
-// Host calls
-
-void PianoPlugin::setSampleRate(float rate) {
-  if (!(rate > 0.0f) || !std::isfinite(rate) || !handover) return;
-  handover->slots.set(Handover::kSampleRateSlot, rate);
-}
-
-void PianoPlugin::resume() {
-  SynthBase::resume();
-  wantEvents(1);
-}
+// MIDI and render
 
 // Controller 11 is the expression (no parameter: nothing is stored and the
 // host is not told); 64 and 66 both work the sustain pedal.
@@ -163,23 +104,17 @@ constexpr vst2::Controller<PianoPlugin> PianoPlugin::kControllerRows[] = {
 };
 constinit const vst2::ControllerMap<PianoPlugin> PianoPlugin::kControllers{kControllerRows};
 
-int32_t PianoPlugin::processEvents(VstEvents* events) {
-  if (events == nullptr) return 0;
-  applyPendingChanges();
-  // Notes, bend, sustain and all-notes-off on the part's channel.
-  SynthBase::processEvents(events);
-  // Then the controller map and program changes, on every channel.
-  for (const vst2::MidiMessage& m : vst2::MidiMessages(events)) {
+void PianoPlugin::playMidi(const vst2::MidiMessages& messages) {
+  for (const vst2::MidiMessage& m : messages) processMidiMessage(m);
+  for (const vst2::MidiMessage& m : messages) {
     if (m.kind() == vst2::kMidiController)
       kControllers.apply(*this, m.data1, m.data2);
     else if (m.kind() == vst2::kMidiProgramChange)
       setProgram(m.data1);
   }
-  return 1;
 }
 
-void PianoPlugin::render(float** outputs, int frames, bool replacing) {
-  applyPendingChanges();
+void PianoPlugin::renderBlock(float** /*inputs*/, float** outputs, int32_t frames, bool replacing) {
   SynthBase::render(outputs, frames, replacing);
 }
 

@@ -9,12 +9,11 @@
 // user-interface thread (automation may come from any thread), and
 // processEvents / process / processReplacing on its audio thread; MIDI
 // controllers and program changes call setParameter on the audio thread.
-// setParameter writes the live value and the current program at once (so
-// getParameter answers the new value immediately) and posts what it drives
-// to a change slot (parameters, the sample rate) or the key queue (on-screen
-// keys); the audio thread applies them at the top of the next processEvents
-// or process call. Only the audio thread touches the voices, the part, the
-// tone generator and the output section.
+// The instrument shell (vst2::Instrument) stores each value at once and hands
+// it, the sample rate and the on-screen keys over to the audio thread, which
+// applies them at the top of the next processEvents or process call. Only
+// the audio thread touches the voices, the part, the tone generator and the
+// output section.
 
 #include <atomic>
 #include <cstdint>
@@ -30,7 +29,7 @@
 #include "PianoVoice.h"
 #include "SynthBase.h"
 
-class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
+class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram, piano::Sound> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = piano::kNumParams;
@@ -41,29 +40,29 @@ class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
   explicit PianoPlugin(audioMasterCallback audioMaster);
   ~PianoPlugin() override;
 
-  void setParameter(int32_t index, float value) override;
-  void getParameterLabel(int32_t index, char* label) override;
-  void getParameterDisplay(int32_t index, char* text) override;
-  void getParameterName(int32_t index, char* text) override;
-  void setSampleRate(float sampleRate) override;
-  void resume() override;
-  int32_t processEvents(VstEvents* events) override;
+  // ---- Audio thread: the framework's hooks -----------------------------------
   void updateSpeedFactor(int frames, float* speedFactor) override;
   void processOutput(float* mixLeft, float* mixRight, float* outLeft, float* outRight, int frames,
                      bool replacing) override;
-  void render(float** outputs, int frames, bool replacing) override;
 
   // Names the programs; the piano has no factory presets.
   virtual void fillFactoryPresets();
 
+ protected:
+  // ---- The shell's hooks ----------------------------------------------------
+  void applyParameter(int32_t index, float value) override;
+  // The output section first, then the note table, the voices and the part.
+  void applySampleRate(float rate) override;
+  void playKey(const vst2::KeyEvent& key) override;
+  void releaseAllNotes() override;
+  // Notes, bend, sustain and all-notes-off on the part's channel, then the
+  // controller map and program changes on every channel.
+  void playMidi(const vst2::MidiMessages& messages) override;
+  void renderBlock(float** inputs, float** outputs, int32_t frames, bool replacing) override;
+  // The on-screen keys (500 to 567).
+  void setPseudoParameter(int32_t index, float value) override;
+
  private:
-  class Handover;
-
-  // Audio thread: applies every posted change.
-  void applyPendingChanges();
-  void applyParameter(int32_t index, float value);
-  void applySampleRate(float rate);
-
   // The MIDI controller map, on every channel: parameters through
   // setParameterAutomated, expression and sustain straight to the sound.
   static const vst2::Controller<PianoPlugin> kControllerRows[];
@@ -72,5 +71,4 @@ class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram> {
   PianoVoice voices[kNumVoices];
   PianoPart part;
   std::unique_ptr<PianoEffects> effects;
-  std::unique_ptr<Handover> handover;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "MidiEvents.h"
@@ -20,13 +21,15 @@ void zeroFrames(float* buffer, int frames) {
 SynthBase::SynthBase(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams)
     : AudioEffectX(audioMaster, numPrograms, numParams) {
   buildNoteTable(44100.0f);
+  // Buffers for the default block size from the start: a host that never
+  // announces one renders without the render allocating.
+  if (!reserveFrames(getBlockSize())) setConstructionFailed();
 }
 
 SynthBase::~SynthBase() {
   deleteNodeList(partList);
   partList = nullptr;
   deleteFreeNodes();
-  freeBuffers();
 }
 
 // ---------------------------------------------------------------------------
@@ -255,40 +258,37 @@ float* SynthBase::allocateBuffer(std::size_t frames) {
   return static_cast<float*>(std::malloc(frames * sizeof(float)));
 }
 
-void SynthBase::freeBuffers() {
+SynthBase::RenderBuffers::~RenderBuffers() {
   std::free(partLeft);
   std::free(partRight);
   std::free(mixLeft);
   std::free(mixRight);
-  partLeft = partRight = mixLeft = mixRight = nullptr;
-  bufferCapacity = 0;
-}
-
-bool SynthBase::growBuffers(int frames) {
-  freeBuffers();
-  const auto count = static_cast<std::size_t>(frames);
-  partLeft = allocateBuffer(count);
-  partRight = allocateBuffer(count);
-  mixLeft = allocateBuffer(count);
-  mixRight = allocateBuffer(count);
-  if (partLeft == nullptr || partRight == nullptr || mixLeft == nullptr || mixRight == nullptr) {
-    freeBuffers();
-    return false;
-  }
-  // The clear flag lets silent blocks skip zeroing buffers that already are;
-  // fresh storage must therefore start silent.
-  zeroFrames(partLeft, frames);
-  zeroFrames(partRight, frames);
-  zeroFrames(mixLeft, frames);
-  zeroFrames(mixRight, frames);
-  bufferCapacity = frames;
-  return true;
 }
 
 bool SynthBase::reserveFrames(int frames) {
+  buffers.collect();
   if (frames > kMaxReservedFrames) frames = kMaxReservedFrames;
-  if (frames <= bufferCapacity) return true;
-  return growBuffers(frames);
+  if (frames <= bufferCapacity.load(std::memory_order_relaxed)) return true;
+  std::unique_ptr<RenderBuffers> next(new (std::nothrow) RenderBuffers);
+  if (next == nullptr) return false;
+  const auto count = static_cast<std::size_t>(frames);
+  next->partLeft = allocateBuffer(count);
+  next->partRight = allocateBuffer(count);
+  next->mixLeft = allocateBuffer(count);
+  next->mixRight = allocateBuffer(count);
+  if (next->partLeft == nullptr || next->partRight == nullptr || next->mixLeft == nullptr ||
+      next->mixRight == nullptr)
+    return false;
+  // A silent block skips zeroing buffers known to be silent; fresh storage
+  // must therefore start silent.
+  zeroFrames(next->partLeft, frames);
+  zeroFrames(next->partRight, frames);
+  zeroFrames(next->mixLeft, frames);
+  zeroFrames(next->mixRight, frames);
+  next->frames = frames;
+  buffers.offer(std::move(next));
+  bufferCapacity.store(frames, std::memory_order_relaxed);
+  return true;
 }
 
 void SynthBase::setBlockSize(int32_t blockSize) {
@@ -333,7 +333,7 @@ void SynthBase::processOutput(float* mixL, float* mixR, float* outLeft, float* o
 bool SynthBase::renderVoices(SynthPart* part, float* left, float* right, int frames,
                              float startSpeed, int lowestKey, int highestKey) {
   if (part == nullptr || part->getFirstVoiceNode() == nullptr) return false;
-  clearFlag = true;
+  silentFrames = 0;
   bool firstVoice = true;
   int counter = 0;
   const int transpose =
@@ -372,10 +372,12 @@ void SynthBase::render(float** outputs, int frames, bool replacing) {
   float* const outRight = outputs[1];
   if (outLeft == nullptr || outRight == nullptr) return;
 
-  const float startSpeed = speedFactor;
-  updateSpeedFactor(frames, &speedFactor);
-
-  if (frames > bufferCapacity && !growBuffers(frames)) {
+  const RenderBuffers* const current = buffers.adopt();
+  if (current != renderBuffers) {
+    renderBuffers = current;
+    silentFrames = 0;
+  }
+  if (current == nullptr || current->frames <= 0) {
     // Nothing to mix into: the block is silent. Replacing outputs get
     // silence written; accumulating outputs keep what the host put there,
     // as adding silence would.
@@ -385,13 +387,25 @@ void SynthBase::render(float** outputs, int frames, bool replacing) {
     }
     return;
   }
+  for (int done = 0; done < frames;) {
+    const int piece = frames - done < current->frames ? frames - done : current->frames;
+    renderPiece(*current, outLeft + done, outRight + done, piece, replacing);
+    done += piece;
+  }
+}
+
+void SynthBase::renderPiece(const RenderBuffers& b, float* outLeft, float* outRight, int frames,
+                            bool replacing) {
+  const float startSpeed = speedFactor;
+  updateSpeedFactor(frames, &speedFactor);
 
   if (partCount == 1) {
     SynthPart* const part = partList != nullptr ? partList->part : nullptr;
-    if (!renderVoices(part, mixLeft, mixRight, frames, startSpeed, 0, 127) && clearFlag) {
-      zeroFrames(mixLeft, frames);
-      zeroFrames(mixRight, frames);
-      clearFlag = false;
+    if (!renderVoices(part, b.mixLeft, b.mixRight, frames, startSpeed, 0, 127) &&
+        frames > silentFrames) {
+      zeroFrames(b.mixLeft, frames);
+      zeroFrames(b.mixRight, frames);
+      silentFrames = frames;
     }
   } else {
     bool firstPart = true;
@@ -399,15 +413,16 @@ void SynthBase::render(float** outputs, int frames, bool replacing) {
       SynthPart* const part = node->part;
       if (part == nullptr) continue;
       part->prepareBlock(frames, &speedFactor);
-      if (!renderVoices(part, partLeft, partRight, frames, startSpeed, 24, 108) && clearFlag) {
-        zeroFrames(partLeft, frames);
-        zeroFrames(partRight, frames);
-        clearFlag = false;
+      if (!renderVoices(part, b.partLeft, b.partRight, frames, startSpeed, 24, 108) &&
+          frames > silentFrames) {
+        zeroFrames(b.partLeft, frames);
+        zeroFrames(b.partRight, frames);
+        silentFrames = frames;
       }
-      part->mixVoices(partLeft, partRight, mixLeft, mixRight, frames, firstPart);
+      part->mixVoices(b.partLeft, b.partRight, b.mixLeft, b.mixRight, frames, firstPart);
       firstPart = false;
     }
   }
 
-  processOutput(mixLeft, mixRight, outLeft, outRight, frames, replacing);
+  processOutput(b.mixLeft, b.mixRight, outLeft, outRight, frames, replacing);
 }

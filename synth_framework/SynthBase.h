@@ -1,10 +1,12 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "AudioEffectX.h"
 #include "MidiEvents.h"
+#include "ObjectExchange.h"
 #include "PartNode.h"
 #include "SynthPart.h"
 #include "SynthVoice.h"
@@ -20,9 +22,14 @@
 // the object with setConstructionFailed(), so the instrument does not open.
 //
 // Render buffers are sized whenever the host announces the block size
-// (setBlockSize) or resumes, so the render allocates nothing in normal use; a
-// longer block grows them inside the render. Products that override
-// setBlockSize or resume call the versions here.
+// (setBlockSize) or resumes, on the host's thread, and reach the render at
+// the top of its next block; the buffers they replace are freed by a later
+// announcement, never while the render may still use them, so the host may
+// announce a size while another thread renders. The render itself never
+// allocates: a block longer than the buffers is rendered in pieces of their
+// length. The constructor sizes them for the default block size (without the
+// memory, the object is marked as failed to construct). Products that
+// override setBlockSize or resume call the versions here.
 //
 // Threads: the lists are walked by processEvents and the render on the audio
 // thread. Products hand their user-interface thread's note and part changes
@@ -36,7 +43,7 @@ class SynthBase : public AudioEffectX {
   static constexpr int kLowestTableNote = -2;
   static constexpr int kHighestTableNote = 129;
   // Block sizes announced beyond this are sized up to it only; a longer block
-  // still grows the buffers when it actually arrives.
+  // is rendered in pieces.
   static constexpr int kMaxReservedFrames = 1 << 16;
 
   SynthBase(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams);
@@ -78,13 +85,13 @@ class SynthBase : public AudioEffectX {
   void resume() override;
   virtual void buildNoteTable(float sampleRate);
   // Sizes the four render buffers for blocks of up to `frames` frames ahead
-  // of the render (never shrinks them). Returns false when the allocation
-  // failed; the buffers are then empty and the next block tries again.
+  // of the render (never shrinks them); the render takes them at its next
+  // block. Not on the audio thread. Returns false when the allocation
+  // failed; the render then keeps the buffers it has.
   bool reserveFrames(int frames);
   // Storage of one render buffer, released with free(). Returns null when
   // the memory is not available; the contents need not be initialised (the
   // caller zeroes them). An override returns this one's result or null.
-  // Also called by the render for a block longer than any announced.
   virtual float* allocateBuffer(std::size_t frames);
 
   // ---- Construction ---------------------------------------------------------
@@ -104,7 +111,8 @@ class SynthBase : public AudioEffectX {
   const double* getNoteTable() const { return noteTable - kLowestTableNote; }
   float getSpeedFactor() const { return speedFactor; }
   int getPartCount() const { return partCount; }
-  int getBufferCapacity() const { return bufferCapacity; }
+  // The frames the render takes in one piece from its next block on.
+  int getBufferCapacity() const { return bufferCapacity.load(std::memory_order_relaxed); }
   PartNode* getPartList() const { return partList; }
   VoiceNode* getFreeList() const { return freeList; }
 
@@ -124,9 +132,19 @@ class SynthBase : public AudioEffectX {
  private:
   friend class SynthPart;
 
-  // Frees the four buffers and allocates them zeroed for `frames` frames.
-  bool growBuffers(int frames);
-  void freeBuffers();
+  // The four buffers of one size, zeroed at first.
+  struct RenderBuffers {
+    float* partLeft = nullptr;
+    float* partRight = nullptr;
+    float* mixLeft = nullptr;
+    float* mixRight = nullptr;
+    int frames = 0;
+    ~RenderBuffers();
+  };
+
+  // One piece of a block, at most the buffers' length.
+  void renderPiece(const RenderBuffers& buffers, float* outLeft, float* outRight, int frames,
+                   bool replacing);
   // The voice loop of one part into left/right. Returns true when at least
   // one voice rendered.
   bool renderVoices(SynthPart* part, float* left, float* right, int frames, float startSpeed,
@@ -136,12 +154,13 @@ class SynthBase : public AudioEffectX {
   PartNode* partList = nullptr;
   // Entries for notes -2 to 129; entry n + 2 is note n.
   double noteTable[kHighestTableNote - kLowestTableNote + 1] = {};
-  float* partLeft = nullptr;
-  float* partRight = nullptr;
-  float* mixLeft = nullptr;
-  float* mixRight = nullptr;
-  int bufferCapacity = 0;
+  rt::ObjectExchange<RenderBuffers> buffers;
+  std::atomic<int> bufferCapacity{0};
+  // The render buffers adopted last (audio thread).
+  const RenderBuffers* renderBuffers = nullptr;
   int partCount = 0;
-  bool clearFlag = true;
+  // Leading frames of the voice buffers known to be silent: a silent block
+  // zeroes them only as far as this falls short of its length.
+  int silentFrames = 0;
   float speedFactor = 1.0f;
 };

@@ -14,6 +14,17 @@ void copyText(char* dst, const char* src, std::size_t capacity) {
   std::size_t n = 0;
   if (src != nullptr) {
     while (n + 1 < capacity && src[n] != 0) ++n;
+    // A cut inside a UTF-8 character leaves the whole character out: the
+    // bytes that continue one (10xxxxxx) stay with the byte that starts it.
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(src[i]); };
+    if (src[n] != 0 && (byte(n) & 0xC0u) == 0x80u) {
+      std::size_t lead = n;
+      while (lead > 0 && n - lead < 4) {
+        --lead;
+        if ((byte(lead) & 0xC0u) != 0x80u) break;
+      }
+      if (lead < n && (byte(lead) & 0xC0u) == 0xC0u) n = lead;
+    }
     std::memcpy(dst, src, n);
   }
   dst[n] = 0;

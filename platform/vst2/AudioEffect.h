@@ -14,8 +14,9 @@
 class AEffEditor;
 
 namespace vst2 {
-// Copies text into dst, at most capacity - 1 characters, and terminates it
-// (capacity 0 writes nothing; a null src writes an empty text).
+// Copies text into dst, at most capacity - 1 bytes, and terminates it
+// (capacity 0 writes nothing; a null src writes an empty text). A UTF-8
+// character that would be cut is left out whole.
 void copyText(char* dst, const char* src, std::size_t capacity);
 }  // namespace vst2
 

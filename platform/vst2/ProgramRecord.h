@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstring>
+
+#include "AudioEffect.h"
 
 namespace vst2 {
 
@@ -32,13 +35,11 @@ class ProgramRecord {
 
   // The stored name, always terminated.
   const char* getName() const { return name; }
-  // Stores the first 23 characters of text (null stores an empty name).
+  // Stores the first 23 bytes of text, less a UTF-8 character they would
+  // cut (null stores an empty name).
   void setName(const char* text) {
-    std::size_t n = 0;
-    if (text != nullptr) {
-      for (; n + 1 < kNameSize && text[n] != 0; ++n) name[n] = text[n];
-    }
-    for (std::size_t i = n; i < kNameSize; ++i) name[i] = 0;
+    std::memset(name, 0, kNameSize);
+    copyText(name, text, kNameSize);
   }
 
  protected:

@@ -80,7 +80,7 @@ TEST_P(KestrinVstDisplay, ShowsTheLiveValue) {
   ASSERT_TRUE(k.ok());
   const DisplayCase& c = GetParam();
   k->setParameter(c.index, c.value);
-  EXPECT_EQ(k->getParameter(c.index), c.value);
+  EXPECT_EQ(k->getParameter(c.index), std::clamp(c.value, 0.0f, 1.0f));
   EXPECT_EQ(k->parameterDisplay(c.index), c.display);
 }
 
@@ -96,9 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplayCase{16, 0.33f, "Normal"}, DisplayCase{16, 0.66f, "+1"},
                     DisplayCase{17, 0.5f, "FuzGtr1"}, DisplayCase{17, 0.52f, "BuzBassn"},
                     DisplayCase{17, 1.0f, "FuzGtr2"},
-                    // Values outside 0 to 1 are stored as given; the voice
-                    // number stays within 0 to 29.
-                    DisplayCase{0, 1.5f, "1.50000"}, DisplayCase{17, 1.5f, "FuzGtr2"},
+                    // Values outside 0 to 1 are held at the nearest end.
+                    DisplayCase{0, 1.5f, "1.00000"}, DisplayCase{17, 1.5f, "FuzGtr2"},
                     DisplayCase{17, 1e30f, "FuzGtr2"}, DisplayCase{17, -0.25f, "Bassoon"}));
 
 TEST(KestrinVstParameters, EveryVoiceHasItsName) {
@@ -108,8 +107,9 @@ TEST(KestrinVstParameters, EveryVoiceHasItsName) {
     k->setParameter(17, (static_cast<float>(v) + 0.5f) * 0.03448276f);
     EXPECT_EQ(k->parameterDisplay(17), kVoiceNames[v]) << v;
   }
+  // A value that is not a number changes nothing.
   k->setParameter(17, std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(k->parameterDisplay(17), "Bassoon");
+  EXPECT_EQ(k->parameterDisplay(17), "FuzGtr2");
 }
 
 TEST(KestrinVstParameters, OtherIndicesAreIgnored) {

@@ -24,9 +24,9 @@ TEST(PelloryParameters, NamesLabelsAndDisplays) {
   EXPECT_EQ(p->parameterDisplay(21), "");
   EXPECT_EQ(p->getParameter(21), 0.0f);
   EXPECT_EQ(p->getParameter(-3), 0.0f);
-  // Values are stored as they come, not clamped.
+  // Values outside 0 to 1 are held at the nearest end.
   p->setParameter(16, 1.5f);
-  EXPECT_EQ(p->getParameter(16), 1.5f);
+  EXPECT_EQ(p->getParameter(16), 1.0f);
 }
 
 TEST(PelloryParameters, VoicingSwitchesAreOnOnlyAboveOneHalf) {

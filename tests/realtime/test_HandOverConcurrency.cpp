@@ -27,13 +27,19 @@ TEST(HandOverConcurrency, LatestValueWinsUnderManyProducers) {
   std::vector<float> lastSeen(kProducers + 1, -1.0f);
   bool wentBack = false;
 
+  // The value each drain ends on for an index never goes back; a value
+  // between, which a drain hands over before that, may be older.
   std::thread consumer([&] {
-    auto check = [&](int32_t i, float v) {
-      if (i < kProducers && v < lastSeen[i]) wentBack = true;
-      lastSeen[i] = v;
+    std::vector<float> endOfDrain(kProducers + 1, -1.0f);
+    auto drainAndCheck = [&] {
+      endOfDrain = lastSeen;
+      slots.drain([&](int32_t i, float v) { endOfDrain[i] = v; });
+      for (int32_t i = 0; i < kProducers; ++i)
+        if (endOfDrain[i] < lastSeen[i]) wentBack = true;
+      lastSeen = endOfDrain;
     };
-    while (!done.load(std::memory_order_acquire)) slots.drain(check);
-    slots.drain(check);
+    while (!done.load(std::memory_order_acquire)) drainAndCheck();
+    drainAndCheck();
   });
   std::vector<std::thread> producers;
   for (int p = 0; p < kProducers; ++p) {

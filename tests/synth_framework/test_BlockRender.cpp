@@ -2,6 +2,7 @@
 // transposition and bend, removal of finished voices, the product hooks, the
 // speed factor and the render buffers.
 
+#include <algorithm>
 #include <cmath>
 
 #include "TestProduct.h"
@@ -245,16 +246,19 @@ TEST(RenderSeveralParts, PartBuffersAreSilentWhenAPartStopsSounding) {
 
 class RenderBlockSize : public ::testing::TestWithParam<int> {};
 
+// The constructor sizes the buffers for the default block size; a larger
+// announcement sizes them anew, a smaller one keeps them.
 TEST_P(RenderBlockSize, AnnouncedBlocksRenderWithoutAllocating) {
   const int frames = GetParam();
   for (int parts : {1, 3}) {
     TestSynth synth({.voices = 16, .parts = parts});
     for (int p = 1; p < parts; ++p) synth.part(p).setChannel(static_cast<uint8_t>(p));
+    const int capacity = std::max(frames, synth.getBlockSize());
     synth.setBlockSize(frames);
     synth.resume();
-    EXPECT_EQ(synth.getBufferCapacity(), frames);
+    EXPECT_EQ(synth.getBufferCapacity(), capacity);
     const int allocated = synth.allocations;
-    EXPECT_EQ(allocated, 4);
+    EXPECT_EQ(allocated, capacity > 1024 ? 4 : 0);
     for (int n = 0; n < 8; ++n) synth.noteOn(0, static_cast<uint8_t>(40 + 5 * n), 100, n);
     for (int block = 0; block < 3; ++block) {
       ASSERT_TRUE(synth.renderBlock(frames));
@@ -265,28 +269,23 @@ TEST_P(RenderBlockSize, AnnouncedBlocksRenderWithoutAllocating) {
       EXPECT_EQ(synth.outLeft.back(), 8.0f);
     }
 
-    // A longer block than announced still works, growing the buffers once.
-    ASSERT_TRUE(synth.renderBlock(2 * frames + 1));
-    EXPECT_EQ(synth.getBufferCapacity(), 2 * frames + 1);
-    EXPECT_EQ(synth.outLeft.back(), 8.0f);
+    // A longer block than the buffers is rendered in pieces of their length,
+    // each with its own hooks, and allocates nothing.
+    const int calls = synth.speedHookCalls;
+    ASSERT_TRUE(synth.renderBlock(2 * capacity + 1));
+    EXPECT_EQ(synth.getBufferCapacity(), capacity);
+    EXPECT_EQ(synth.speedHookCalls, calls + 3);
+    EXPECT_EQ(synth.lastSpeedHookFrames, 1);
+    // Every note has started by frame 8 (with blocks of one frame, some
+    // only start in this block).
+    for (std::size_t i = 8; i < synth.outLeft.size(); ++i)
+      ASSERT_EQ(synth.outLeft[i], 8.0f) << parts << " parts, frame " << i;
     ASSERT_TRUE(synth.renderBlock(frames));
-    EXPECT_EQ(synth.allocations, allocated + 4);
+    EXPECT_EQ(synth.allocations, allocated);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, RenderBlockSize, ::testing::Values(1, 64, 512, 8192));
-
-TEST(RenderBuffers, WithoutAnnouncementTheyGrowToTheLongestBlock) {
-  TestSynth synth({.voices = 4, .parts = 1});
-  synth.noteOn(0, 60, 100, 0);
-  ASSERT_TRUE(synth.renderBlock(256));
-  EXPECT_EQ(synth.allocations, 4);
-  ASSERT_TRUE(synth.renderBlock(512));
-  EXPECT_EQ(synth.allocations, 8);
-  ASSERT_TRUE(synth.renderBlock(256));
-  EXPECT_EQ(synth.allocations, 8);
-  EXPECT_EQ(synth.getBufferCapacity(), 512);
-}
 
 TEST(RenderBuffers, ResumeSizesForTheKnownBlockSizeAndHugeAnnouncementsAreBounded) {
   TestSynth synth({.voices = 4, .parts = 1});
@@ -300,45 +299,47 @@ TEST(RenderBuffers, ResumeSizesForTheKnownBlockSizeAndHugeAnnouncementsAreBounde
   ASSERT_TRUE(synth.renderBlock(16));
 }
 
-// Fresh storage must not reach the output: the clear flag skips zeroing
-// while nothing sounds, so a buffer grown in a silent stretch has to start
-// out silent.
-TEST(RenderBuffers, GrownBuffersStartSilent) {
+// Fresh storage must not reach the output: a silent block skips zeroing
+// buffers known to be silent, so buffers that arrive in a silent stretch
+// have to start out silent. And a silent block longer than the silent
+// blocks before it must not play what a loud block left further on.
+TEST(RenderBuffers, SilentBlocksStaySilentWhateverTheBuffersHeld) {
   for (int parts : {1, 3}) {
     TestSynth synth({.voices = 4, .parts = parts});
     for (int p = 1; p < parts; ++p) synth.part(p).setChannel(static_cast<uint8_t>(p));
     synth.garbageAllocations = true;
     synth.noteOn(0, 60, 100, 0);
+    ASSERT_TRUE(synth.renderBlock(1024));  // sounds over the whole buffer
     synth.voice(3).finishNow = true;
     ASSERT_TRUE(synth.renderBlock(256));
-    ASSERT_TRUE(synth.renderBlock(256));  // silent: clears once
-    ASSERT_TRUE(synth.renderBlock(512)) << parts << " parts: garbage in the output";
-    for (float v : synth.outLeft) ASSERT_EQ(v, 0.0f);
-    synth.setBlockSize(1024);
-    ASSERT_TRUE(synth.renderBlock(1024)) << parts << " parts: garbage in the output";
+    ASSERT_TRUE(synth.renderBlock(256));  // silent
+    ASSERT_TRUE(synth.renderBlock(1024)) << parts << " parts";
+    for (float v : synth.outLeft) ASSERT_EQ(v, 0.0f) << parts << " parts: an old block replayed";
+    synth.setBlockSize(2048);
+    ASSERT_TRUE(synth.renderBlock(2048)) << parts << " parts: garbage in the output";
     for (float v : synth.outRight) ASSERT_EQ(v, 0.0f);
   }
 }
 
-// Replacing outputs get silence; accumulating outputs keep what the host
-// put there, as adding a silent block would.
-TEST(RenderBuffers, AFailedAllocationWritesSilenceAndTheNextBlockRetries) {
+// Without the memory for larger buffers the render keeps the ones it has
+// and takes the longer blocks in pieces; a later announcement tries again.
+TEST(RenderBuffers, AFailedAllocationKeepsTheBuffersItHad) {
   for (bool replacing : {true, false}) {
     TestSynth synth({.voices = 4, .parts = 1});
+    const int had = synth.getBufferCapacity();
     synth.noteOn(0, 60, 100, 0);
     synth.failAllocations = true;
-    synth.setBlockSize(64);
-    EXPECT_EQ(synth.getBufferCapacity(), 0);
-    ASSERT_TRUE(synth.renderBlock(64, replacing, 7.0f));
-    const float expected = replacing ? 0.0f : 7.0f;
-    for (float v : synth.outLeft) EXPECT_EQ(v, expected) << (replacing ? "replacing" : "adding");
-    for (float v : synth.outRight) EXPECT_EQ(v, expected) << (replacing ? "replacing" : "adding");
-    EXPECT_EQ(synth.getBufferCapacity(), 0);
-    EXPECT_EQ(synth.outputCalls, 0);
+    synth.setBlockSize(4 * had);
+    EXPECT_EQ(synth.getBufferCapacity(), had);
+    ASSERT_TRUE(synth.renderBlock(4 * had, replacing, 0.0f));
+    EXPECT_EQ(synth.outputCalls, 4);
+    for (float v : synth.outLeft) ASSERT_EQ(v, 1.0f) << (replacing ? "replacing" : "adding");
     synth.failAllocations = false;
-    ASSERT_TRUE(synth.renderBlock(64, replacing, 0.0f));
-    EXPECT_EQ(synth.getBufferCapacity(), 64);
-    EXPECT_EQ(synth.outLeft[0], 1.0f);
+    synth.setBlockSize(4 * had);
+    EXPECT_EQ(synth.getBufferCapacity(), 4 * had);
+    ASSERT_TRUE(synth.renderBlock(4 * had, replacing, 0.0f));
+    EXPECT_EQ(synth.outputCalls, 5);
+    EXPECT_EQ(synth.outLeft.back(), 1.0f);
   }
 }
 
@@ -360,7 +361,7 @@ TEST(RenderThroughTheHostRecord, BlockSizeResumeEventsAndProcessReachTheFramewor
   effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
   effect->dispatcher(effect, effSetBlockSize, 0, 300, nullptr, 0.0f);
   effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0.0f);
-  EXPECT_EQ(synth.getBufferCapacity(), 300);
+  EXPECT_EQ(synth.getBufferCapacity(), 1024);  // the default size is larger
   const int allocated = synth.allocations;
 
   VstMidiEvent on{};
