@@ -13,6 +13,30 @@ QNL_CONFORMANCE_SUITE(MidiRobustness);
 constexpr double kRate = 44100.0;
 constexpr int32_t kBlock = 512;
 
+// A note-off message proper (0x8n with a release velocity, not a note-on
+// of velocity 0) ends the note on each channel the plug-in plays on.
+TEST_P(MidiRobustness, NoteOffMessagesEndTheNoteOnEveryChannel) {
+  const uint32_t channels = listenedChannels();
+  ASSERT_NE(channels, 0u) << where("plays on no channel");
+  for (int channel = 0; channel < 16; ++channel) {
+    if ((channels & (1u << channel)) == 0) continue;
+    auto plugin = start(kRate, kBlock);
+    ASSERT_TRUE(plugin);
+    MidiEventList events(4);
+    noteOn(events, 0, channel, 60);
+    const SignalStats held = renderReplacing(*plugin, 11025, &events);
+    ASSERT_GT(held.peak(), SignalStats::kAudible) << where("channel " + std::to_string(channel));
+    events.clear();
+    events.addMidi(100, static_cast<uint8_t>(0x80 | channel), 60, 64);
+    plugin->processEvents(events);
+    SignalStats tail;
+    EXPECT_TRUE(renderUntilSilent(*plugin, kRate, 10.0, tail))
+        << where("still sounding 10 s after a note-off on channel " + std::to_string(channel) +
+                 " (peak " + std::to_string(tail.peak()) + ")");
+    EXPECT_TRUE(tail.sane()) << where(tail.describe());
+  }
+}
+
 TEST_P(MidiRobustness, EveryStatusByteWithAnyDataBytes) {
   auto plugin = start(kRate, kBlock);
   ASSERT_TRUE(plugin);

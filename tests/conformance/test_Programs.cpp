@@ -77,6 +77,59 @@ TEST_P(Programs, SwitchingThroughAllAndBackRestoresEveryValue) {
   }
 }
 
+// Whether text is well-formed UTF-8 (no character cut short, no stray
+// continuation byte).
+bool isUtf8(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80             ? 1
+                               : (lead & 0xE0) == 0xC0 ? 2
+                               : (lead & 0xF0) == 0xE0 ? 3
+                               : (lead & 0xF8) == 0xF0 ? 4
+                                                       : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k)
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// A name longer than a program holds is cut between characters, so the host
+// never shows or saves half a character.
+TEST_P(Programs, ALongNameIsCutBetweenCharacters) {
+  auto plugin = load();
+  ASSERT_TRUE(plugin);
+  struct Case {
+    std::string name;
+    std::string kept;
+  };
+  const std::string a = "\xC3\x84";             // two bytes
+  const std::string euro = "\xE2\x82\xAC";      // three bytes
+  const std::string clef = "\xF0\x9D\x84\x9E";  // four bytes
+  std::string thirteenA, elevenA;
+  for (int i = 0; i < 13; ++i) thirteenA += a;
+  for (int i = 0; i < 11; ++i) elevenA += a;
+  const Case cases[] = {
+      {thirteenA, elevenA},                                 // 26 bytes: 22 kept
+      {"x" + thirteenA, "x" + elevenA},                     // the cut falls between two
+      {std::string(21, 'e') + euro, std::string(21, 'e')},  // 24 bytes: 21 kept
+      {std::string(20, 'e') + euro + "z", std::string(20, 'e') + euro},
+      {std::string(20, 'c') + clef, std::string(20, 'c')},
+      {std::string(19, 'c') + clef + "z", std::string(19, 'c') + clef},
+  };
+  for (const Case& c : cases) {
+    plugin->setProgramName(c.name);
+    const std::string shown = plugin->programName();
+    const std::string stored = plugin->programNameIndexed(plugin->program()).value_or("<none>");
+    EXPECT_TRUE(isUtf8(shown)) << where("a name of " + std::to_string(c.name.size()) + " bytes");
+    EXPECT_EQ(shown, c.kept) << where("a name of " + std::to_string(c.name.size()) + " bytes");
+    EXPECT_EQ(stored, c.kept) << where("indexed, a name of " + std::to_string(c.name.size()) +
+                                       " bytes");
+  }
+}
+
 TEST_P(Programs, RenamedProgramReadsBack) {
   auto plugin = load();
   ASSERT_TRUE(plugin);

@@ -94,5 +94,42 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
   }
 }
 
+// A host that renders a block longer than it announced (or than it
+// announced last): the plug-in takes it without allocating, in both process
+// calls, and the sound goes on.
+TEST_P(RealtimeSafety, BlocksLongerThanAnnouncedAllocateNothing) {
+  if (!RealtimeGuard::available())
+    GTEST_SKIP()
+        << "the allocation hooks are left out of sanitizer builds (the sanitizer owns malloc)";
+  const int channel = firstListenedChannel();
+  auto plugin = start(44100.0, 256);
+  ASSERT_TRUE(plugin);
+  plugin->prepareBuffers(20000);
+  MidiEventList events(4);
+  noteOn(events, 0, channel, 60);
+  plugin->processEvents(events);
+  plugin->renderReplacing(256);
+  float** outputs = plugin->outputPointers();
+  float** inputs = plugin->inputPointers();
+  for (const int32_t frames : {257, 1024, 4096, 20000, 3000}) {
+    for (const bool accumulate : {false, true}) {
+      plugin->fillOutputs(0.0f);
+      RealtimeGuard guard;
+      if (accumulate)
+        plugin->process(inputs, outputs, frames);
+      else
+        plugin->processReplacing(inputs, outputs, frames);
+      guard.disarm();
+      const std::string at = std::string(accumulate ? "process" : "processReplacing") + " of " +
+                             std::to_string(frames) + " frames after announcing 256";
+      ASSERT_FALSE(guard.violated()) << where(at + ": " + guard.report());
+      SignalStats stats;
+      stats.scan(outputs, plugin->numOutputs(), frames);
+      EXPECT_TRUE(stats.sane()) << where(at + ": " + stats.describe());
+      EXPECT_GT(stats.peak(), SignalStats::kAudible) << where(at + ": silent");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qnl::conformance

@@ -91,5 +91,42 @@ TEST_P(ThreadSafety, ParametersAndProgramsChangeWhileTheAudioThreadRenders) {
   EXPECT_TRUE(stats.sane()) << where(stats.describe());
 }
 
+// A host that announces larger and larger block sizes from its
+// user-interface thread while its audio thread renders short blocks, without
+// suspending the plug-in first. Under AddressSanitizer a buffer freed under
+// the render fails the test; under ThreadSanitizer a race does.
+TEST_P(ThreadSafety, BlockSizeAnnouncedWhileTheAudioThreadRenders) {
+  const int channel = firstListenedChannel();
+  constexpr int32_t kBlock = 64;
+  auto plugin = start(44100.0, kBlock);
+  ASSERT_TRUE(plugin);
+  MidiEventList events(8);
+  for (const int note : {48, 60, 67}) noteOn(events, 0, channel, note);
+  plugin->processEvents(events);
+
+  std::atomic<bool> started{false};
+  std::atomic<bool> stop{false};
+  std::atomic<int> announced{0};
+  std::thread ui([&] {
+    started = true;
+    for (int round = 0; !stop.load(); ++round) {
+      for (int32_t size = 128; size <= 8192 && !stop.load(); size *= 2) {
+        plugin->dispatch(effSetBlockSize, 0, size + round % 7);
+        ++announced;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+      }
+    }
+  });
+  while (!started.load()) std::this_thread::yield();
+  SignalStats stats;
+  for (int block = 0; block < 2000 || (announced.load() < 40 && block < 200000); ++block)
+    stats.merge(renderBlock(*plugin, kBlock));
+  stop = true;
+  ui.join();
+  EXPECT_GE(announced.load(), 40);
+  EXPECT_TRUE(stats.sane()) << where(stats.describe());
+  EXPECT_GT(stats.peak(), SignalStats::kAudible) << where("silent while the size changed");
+}
+
 }  // namespace
 }  // namespace qnl::conformance
