@@ -6,9 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "EditorDriver.h"
-#include "PelloryTestSupport.h"
-#include "PianoEditorLayout.h"
+#include "PelloryEditorFixture.h"
 
 using namespace pellory_test;
 using namespace piano_layout;
@@ -16,37 +14,6 @@ using qnl::host::EditorDriver;
 using qnl::host::EditorImage;
 
 namespace {
-
-class Editor : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(p.ok());
-    p.host.clearAutomation();
-    ASSERT_TRUE(editor.open());
-  }
-  float value(int32_t tag) {
-    const auto v = editor.controlValue(tag);
-    EXPECT_TRUE(v.has_value()) << "no control with tag " << tag << " on the page shown";
-    return v.value_or(-1.0f);
-  }
-  bool shown(int32_t tag) { return editor.controlValue(tag).has_value(); }
-  std::vector<AutomationNotice> clickNotices(int32_t x, int32_t y) {
-    p.host.clearAutomation();
-    editor.click(x, y);
-    return p.host.automation();
-  }
-  static int32_t midX(const Box& b) { return b.left + b.width() / 2; }
-  static int32_t midY(const Box& b) { return b.top + b.height() / 2; }
-  void clickPageButton() { editor.click(midX(kPageButtonBox), midY(kPageButtonBox)); }
-  // A point of key k that no other key covers.
-  static std::pair<int32_t, int32_t> keyPoint(int32_t k) {
-    const Box b = keyBox(k);
-    return {midX(b), isSharp(k) ? midY(b) : kNaturalBottom - 8};
-  }
-
-  Instance p;
-  EditorDriver editor{*p};
-};
 
 TEST_F(Editor, OpensAtItsSizeOnPageZeroWithTheCurrentProgram) {
   EXPECT_TRUE(p->hasFlag(effFlagsHasEditor));
@@ -338,31 +305,6 @@ TEST_F(Editor, HiddenControlsFollowParameterChanges) {
   EXPECT_FLOAT_EQ(value(0), 1.0f);
   clickPageButton();
   EXPECT_FLOAT_EQ(value(11), kDefaults[11]);
-}
-
-TEST_F(Editor, ChangesFromAnotherThreadMoveTheControlsAtTheNextIdle) {
-  std::thread audio([&] {
-    p->setParameter(7, 0.125f);
-    p->setParameter(15, 1.0f);
-    p->setParameter(14, 0.0f);
-  });
-  audio.join();
-  EXPECT_FLOAT_EQ(value(7), 0.7f) << "moved outside the user-interface thread";
-  editor.idle();
-  EXPECT_FLOAT_EQ(value(7), 0.125f);
-  EXPECT_FLOAT_EQ(value(15), 0.0f);
-  clickPageButton();
-  EXPECT_FLOAT_EQ(value(14), 0.0f);
-  clickPageButton();
-
-  // A change made here after one handed over from another thread wins, even
-  // though the handed-over value is applied later, at the idle.
-  std::thread([&] { p->setParameter(7, 0.25f); }).join();
-  p->setParameter(7, 0.9f);
-  EXPECT_FLOAT_EQ(value(7), 0.9f);
-  editor.idle();
-  EXPECT_FLOAT_EQ(p->getParameter(7), 0.9f);
-  EXPECT_FLOAT_EQ(value(7), 0.9f);
 }
 
 TEST_F(Editor, ClosedItTakesChangesAndReopensOnPageZero) {

@@ -1,15 +1,14 @@
 // Pellory's editor used with the mouse (pages both ways, keys, switches,
 // knobs) while the audio thread renders and MIDI controllers and program
 // changes move its controls from there; once the audio thread stops, one
-// idle shows the plug-in's latest values on both pages. Run under
+// idle shows the plug-in's latest values on both pages; and changes from
+// another thread reaching the controls at the next idle. Run under
 // ThreadSanitizer, a data race fails the test.
 
 #include <atomic>
 #include <thread>
 
-#include "EditorDriver.h"
-#include "PelloryTestSupport.h"
-#include "PianoEditorLayout.h"
+#include "PelloryEditorFixture.h"
 
 using namespace pellory_test;
 using namespace piano_layout;
@@ -89,4 +88,29 @@ TEST(PelloryEditorConcurrency, MouseOnBothPagesWhileMidiMovesTheControlsFromTheA
   for (const KnobPlace& k : kKnobs)
     EXPECT_FLOAT_EQ(editor.controlValue(k.tag).value_or(-1.0f), p->getParameter(k.tag))
         << "parameter " << k.tag;
+}
+
+TEST_F(Editor, ChangesFromAnotherThreadMoveTheControlsAtTheNextIdle) {
+  std::thread audio([&] {
+    p->setParameter(7, 0.125f);
+    p->setParameter(15, 1.0f);
+    p->setParameter(14, 0.0f);
+  });
+  audio.join();
+  EXPECT_FLOAT_EQ(value(7), 0.7f) << "moved outside the user-interface thread";
+  editor.idle();
+  EXPECT_FLOAT_EQ(value(7), 0.125f);
+  EXPECT_FLOAT_EQ(value(15), 0.0f);
+  clickPageButton();
+  EXPECT_FLOAT_EQ(value(14), 0.0f);
+  clickPageButton();
+
+  // A change made here after one handed over from another thread wins, even
+  // though the handed-over value is applied later, at the idle.
+  std::thread([&] { p->setParameter(7, 0.25f); }).join();
+  p->setParameter(7, 0.9f);
+  EXPECT_FLOAT_EQ(value(7), 0.9f);
+  editor.idle();
+  EXPECT_FLOAT_EQ(p->getParameter(7), 0.9f);
+  EXPECT_FLOAT_EQ(value(7), 0.9f);
 }

@@ -209,3 +209,48 @@ TEST(PelloryParameters, VelocityOffsetAndSensitivityShapeTheLevel) {
 }
 
 }  // namespace
+
+// Switching the reverb off clears it, also when it is switched on again
+// before the next block: two controller-12 messages at one offset, or two
+// calls between blocks. The tail then ends at once, as after a block with the
+// reverb off; without the toggle it rings on.
+TEST(PelloryParameters, TheReverbSwitchedOffAndOnWithinOneBlockIsCleared) {
+  enum class Toggle { kNone, kControllers, kCalls, kBlockApart };
+  const auto tailAfter = [](Toggle toggle) {
+    Instance p;
+    EXPECT_TRUE(p.ok());
+    p->setParameter(15, 1.0f);  // reverb on
+    p->setParameter(17, 1.0f);  // the longest
+    for (uint8_t note : {48, 55, 60, 64, 67}) p.noteOn(note, 127);
+    p.render(22050);
+    for (uint8_t note : {48, 55, 60, 64, 67}) p.noteOff(note);
+    p.render(44100);  // the notes have died away; the reverb has not
+    switch (toggle) {
+      case Toggle::kNone:
+        break;
+      case Toggle::kControllers: {
+        qnl::host::MidiEventList list(4);
+        list.addMidi(10, 0xB0, 12, 0);
+        list.addMidi(10, 0xB0, 12, 127);
+        p->processEvents(list);
+        break;
+      }
+      case Toggle::kCalls:
+        p->setParameter(15, 0.0f);
+        p->setParameter(15, 1.0f);
+        break;
+      case Toggle::kBlockApart:
+        p->setParameter(15, 0.0f);
+        p.render(kBlock);
+        p->setParameter(15, 1.0f);
+        break;
+    }
+    return rms(p.render(8192).left);
+  };
+  const float ringing = tailAfter(Toggle::kNone);
+  const float cleared = tailAfter(Toggle::kBlockApart);
+  EXPECT_GT(ringing, 1e-3f);
+  EXPECT_LT(cleared, ringing * 0.01f);
+  EXPECT_LE(tailAfter(Toggle::kControllers), cleared) << "two controller-12 messages at one offset";
+  EXPECT_LE(tailAfter(Toggle::kCalls), cleared) << "two calls between blocks";
+}
