@@ -121,6 +121,41 @@ TEST_F(ListenerTest, ChangesOfAClosedUnitAreDropped) {
   EXPECT_TRUE(seen.empty());
 }
 
+// Two instances of one unit have parameters of the same ids: a change of
+// one reaches only the listeners of that instance, with its own value, and
+// closing one leaves the other's changes alone.
+TEST_F(ListenerTest, TwoInstancesOfOneUnitKeepTheirChangesApart) {
+  Component c = GetComponentFromInstance(unit);
+  ASSERT_NE(c, nullptr);
+  AudioUnit second = nullptr;
+  ASSERT_EQ(OpenAComponent(c, &second), noErr);
+  int first = 0, other = 0;
+  const AudioUnitParameter p = param(1);
+  const AudioUnitParameter q = {second, 1, kAudioUnitScope_Global, 0};
+  AUListenerAddParameter(listener, &first, &p);
+  AUListenerAddParameter(listener, &other, &q);
+
+  ASSERT_EQ(AUParameterSet(nullptr, nullptr, &q, 0.75f, 0), noErr);
+  ASSERT_EQ(AUParameterSet(nullptr, nullptr, &p, 0.25f, 0), noErr);
+  AUListenerDispatch();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].object, &other);
+  EXPECT_EQ(seen[0].value, 0.75f);
+  EXPECT_EQ(seen[1].object, &first);
+  EXPECT_EQ(seen[1].value, 0.25f);
+
+  seen.clear();
+  ASSERT_EQ(AUParameterSet(nullptr, nullptr, &p, 0.5f, 0), noErr);
+  ASSERT_EQ(AUParameterSet(nullptr, nullptr, &q, 1.0f, 0), noErr);
+  CloseComponent(unit);
+  unit = nullptr;
+  AUListenerDispatch();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].object, &other);
+  EXPECT_EQ(seen[0].value, 1.0f);
+  CloseComponent(second);
+}
+
 TEST_F(ListenerTest, NotifyFromManyThreadsWhileTheUserInterfaceDispatches) {
   const AudioUnitParameter p = param(6);
   AUListenerAddParameter(listener, nullptr, &p);
