@@ -257,52 +257,29 @@ TEST(HostTool, EveryCommandChecksItsParameterSettings) {
   writeTinyMidi(dir / "tiny.mid");
   const std::string tiny = (dir / "tiny.mid").string();
   const std::string wav = (dir / "out.wav").string(), png = (dir / "out.png").string();
+  const std::vector<std::string> vst[] = {{"render", QNL_TEST_KESTRIN_VST, tiny, wav},
+                                          {"editor", QNL_TEST_KESTRIN_VST, png}};
+  const std::vector<std::string> au[] = {{"au-render", QNL_TEST_KESTRIN_AU_BUNDLE, tiny, wav},
+                                         {"au-view", QNL_TEST_KESTRIN_AU_BUNDLE, png}};
   const struct {
-    std::vector<std::string> first, second;  // the two commands, the setting to be appended
+    const std::vector<std::string>* commands;  // two, each without the setting
     std::string setting;
     int status;
     const char* message;
   } cases[] = {
-      {{"render", QNL_TEST_KESTRIN_VST, tiny, wav},
-       {"editor", QNL_TEST_KESTRIN_VST, png},
-       "0=1e40",
-       2,
-       "invalid parameter setting '0=1e40'"},
-      {{"render", QNL_TEST_KESTRIN_VST, tiny, wav},
-       {"editor", QNL_TEST_KESTRIN_VST, png},
-       "0=-0.5",
-       2,
-       "invalid parameter setting"},
-      {{"render", QNL_TEST_KESTRIN_VST, tiny, wav},
-       {"editor", QNL_TEST_KESTRIN_VST, png},
-       "one=1",
-       2,
-       "invalid parameter setting"},
-      {{"render", QNL_TEST_KESTRIN_VST, tiny, wav},
-       {"editor", QNL_TEST_KESTRIN_VST, png},
-       "18=1",
-       1,
-       "parameter 18 out of range (the plug-in has 18 parameters)"},
-      {{"au-render", QNL_TEST_KESTRIN_AU_BUNDLE, tiny, wav},
-       {"au-view", QNL_TEST_KESTRIN_AU_BUNDLE, png},
-       "5=1e40",
-       2,
-       "invalid parameter setting"},
-      {{"au-render", QNL_TEST_KESTRIN_AU_BUNDLE, tiny, wav},
-       {"au-view", QNL_TEST_KESTRIN_AU_BUNDLE, png},
-       "5=20",
-       1,
-       "takes 1 to 10, not 20"},
-      {{"au-render", QNL_TEST_KESTRIN_AU_BUNDLE, tiny, wav},
-       {"au-view", QNL_TEST_KESTRIN_AU_BUNDLE, png},
-       "17=0",
-       1,
-       "no parameter 17"},
+      {vst, "0=1e40", 2, "invalid parameter setting '0=1e40'"},
+      {vst, "0=-0.5", 2, "invalid parameter setting"},
+      {vst, "one=1", 2, "invalid parameter setting"},
+      {vst, "18=1", 1, "parameter 18 out of range (the plug-in has 18 parameters)"},
+      {au, "5=1e40", 2, "invalid parameter setting"},
+      {au, "5=20", 1, "takes 1 to 10, not 20"},
+      {au, "17=0", 1, "no parameter 17"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.first[0] + " and " + c.second[0] + " --param " + c.setting);
+    SCOPED_TRACE(c.commands[0][0] + " and " + c.commands[1][0] + " --param " + c.setting);
     std::vector<std::string> errors;
-    for (std::vector<std::string> args : {c.first, c.second}) {
+    for (int i = 0; i < 2; ++i) {
+      std::vector<std::string> args = c.commands[i];
       args.insert(args.end(), {"--param", c.setting});
       const ToolRun r = runTool(dir, args);
       EXPECT_EQ(r.status, c.status) << r.err;
