@@ -757,7 +757,10 @@ TEST(HostToolOutput, SurprisingMidiFilesAreToldOnStandardError) {
       {"a malformed extra track",
        test::smf(1, 96, {note, malformed, note}, 1),
        {"qnl-host: warning: 'F' declares 1 track but holds 3; 2 are read, 1 malformed one "
-        "ignored"}},
+        "ignored",
+        // The two notes that are read sound together: 200/127 on the left.
+        "qnl-host: warning: 1 sample clipped (peak +3.9 dBFS); lower the level or use --format "
+        "float"}},
       {"no notes", test::smf(0, 96, {controllerOnly}), {"qnl-host: warning: 'F' holds no notes"}},
       {"a long render",
        test::smf(0, 250, {longGap}),
@@ -775,7 +778,8 @@ TEST(HostToolOutput, SurprisingMidiFilesAreToldOnStandardError) {
     ASSERT_EQ(runHostTool(args, out, err), 0) << err.str();
     std::string expected;
     for (std::string line : c.lines) {
-      line.replace(line.find('F'), 1, midi.string());
+      if (const auto at = line.find("'F'"); at != std::string::npos)
+        line.replace(at + 1, 1, midi.string());
       expected += line + "\n";
     }
     EXPECT_EQ(err.str(), expected);
