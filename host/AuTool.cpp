@@ -1,6 +1,6 @@
 #include "AuTool.h"
 
-#include <cmath>
+#include <climits>
 #include <iomanip>
 #include <memory>
 #include <sstream>
@@ -21,6 +21,7 @@ constexpr const char* kPrefix = "qnl-host: ";
 struct AuOptions {
   std::vector<std::string> positional;
   RenderSettings settings;  // rate, slice size and tail
+  WavSampleFormat format = WavSampleFormat::Pcm16;
   bool quiet = false;
   std::vector<std::pair<AudioUnitParameterID, float>> params;
 };
@@ -29,17 +30,17 @@ struct AuOptions {
 bool parseOptions(std::span<const std::string> args, AuOptions& o, std::string& error) {
   const bool render = args[0] == "au-render";
   const auto split =
-      render ? splitArguments(args.subspan(1), {"rate", "block", "tail", "param"}, {"quiet"}, error)
+      render ? splitArguments(args.subspan(1), {"rate", "block", "tail", "format", "param"},
+                              {"quiet"}, error)
              : splitArguments(args.subspan(1), {"param"}, {}, error);
   if (!split) return false;
   o.positional = split->positional;
   for (const auto& [name, value] : split->options) {
-    if (parseRenderOption(name, value, o.settings, o.quiet, error)) continue;
+    if (parseRenderOption(name, value, o.settings, o.format, o.quiet, error)) continue;
     if (!error.empty()) return false;
-    const auto eq = value.find('=');
-    double id = 0.0, pv = 0.0;
-    if (eq == std::string::npos || !parseDouble(value.substr(0, eq), 0, 1e9, id) ||
-        id != std::floor(id) || !parseDouble(value.substr(eq + 1), -1e9, 1e9, pv)) {
+    int id = 0;
+    double pv = 0.0;
+    if (!parseParameterSetting(value, INT_MAX, -1e9, 1e9, id, pv)) {
       error = "invalid parameter setting '" + value + "' (ID=VALUE)";
       return false;
     }
@@ -182,6 +183,7 @@ int runRender(const AuOptions& o, std::ostream& out, std::ostream& err, bool err
   job.sampleRate = o.settings.sampleRate;
   job.blockSize = o.settings.blockSize;
   job.tailSeconds = o.settings.tailSeconds;
+  job.format = o.format;
   job.quiet = o.quiet;
   job.inputs = {{o.positional[0], "the bundle"}};
   // The executable is known before the bundle is opened, so that an output
@@ -250,6 +252,7 @@ std::string auUsageText(const std::string& command) {
       "      --block FRAMES       slice size (default 512)\n"
       "      --param ID=VALUE     parameter value in its own range (repeatable)\n"
       "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
+      "      --format FORMAT      pcm16 (default), pcm24 or float (32-bit, never clips)\n"
       "      --quiet              no progress line on a terminal\n";
   static const char* const kView = "  qnl-host au-view BUNDLE OUTPUT.png [--param ID=VALUE ...]\n";
   if (command == "au-info") return std::string("usage:\n") + kInfo;

@@ -8,6 +8,7 @@
 //       --block FRAMES    slice size (default 512)
 //       --param ID=VALUE  parameter value in the parameter's own range (repeatable)
 //       --tail SECONDS    time rendered after the end of the file (default 2)
+//       --format FORMAT   pcm16 (default), pcm24 or float
 //       --quiet           no progress line on a terminal
 //   qnl-host au-COMMAND --help
 //

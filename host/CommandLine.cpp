@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace qnl::host {
 
@@ -37,6 +38,7 @@ std::string usageText(const std::string& command) {
       "      --program N          program to select before the parameters\n"
       "      --param INDEX=VALUE  parameter value from 0 to 1 (repeatable)\n"
       "      --tail SECONDS       time rendered after the end of the file (default 2)\n"
+      "      --format FORMAT      pcm16 (default), pcm24 or float (32-bit, never clips)\n"
       "      --quiet              no progress line on a terminal\n";
   static const char* const kEditor =
       "  qnl-host editor PLUGIN.so OUTPUT.png [options]\n"
@@ -107,11 +109,48 @@ std::optional<CommandArguments> splitArguments(std::span<const std::string> args
   return out;
 }
 
+bool parseParameterSetting(const std::string& text, long maxIndex, double lo, double hi, int& index,
+                           double& value) {
+  const auto eq = text.find('=');
+  int i = 0;
+  double v = 0.0;
+  if (eq == std::string::npos || !parseInt(text.substr(0, eq), 0, maxIndex, i) ||
+      !parseDouble(text.substr(eq + 1), lo, hi, v))
+    return false;
+  index = i;
+  value = v;
+  return true;
+}
+
+bool parsePluginParameter(const std::string& text, std::pair<int32_t, float>& setting,
+                          std::string& error) {
+  int index = 0;
+  double value = 0.0;
+  if (!parseParameterSetting(text, INT_MAX, 0.0, 1.0, index, value)) {
+    error = "invalid parameter setting '" + text + "' (INDEX=VALUE with VALUE from 0 to 1)";
+    return false;
+  }
+  setting = {index, static_cast<float>(value)};
+  return true;
+}
+
 bool parseRenderOption(const std::string& name, const std::string& value, RenderSettings& s,
-                       bool& quiet, std::string& error) {
+                       WavSampleFormat& format, bool& quiet, std::string& error) {
   error.clear();
   if (name == "quiet") {
     quiet = true;
+  } else if (name == "format") {
+    static const std::pair<const char*, WavSampleFormat> kFormats[] = {
+        {"pcm16", WavSampleFormat::Pcm16},
+        {"pcm24", WavSampleFormat::Pcm24},
+        {"float", WavSampleFormat::Float32}};
+    const auto* f = std::find_if(std::begin(kFormats), std::end(kFormats),
+                                 [&](const auto& k) { return value == k.first; });
+    if (f == std::end(kFormats)) {
+      error = "invalid format '" + value + "' (pcm16, pcm24 or float)";
+      return false;
+    }
+    format = f->second;
   } else if (name == "rate") {
     int rate = 0;
     if (!parseInt(value, RenderOptions::kMinSampleRate, RenderOptions::kMaxSampleRate, rate)) {
@@ -174,11 +213,11 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
   cl.command = CommandLine::Command::Render;
   RenderOptions& r = cl.render;
   RenderSettings& s = r.settings;
-  const auto split = splitArguments(args.subspan(1), {"rate", "block", "program", "param", "tail"},
-                                    {"quiet"}, error);
+  const auto split = splitArguments(
+      args.subspan(1), {"rate", "block", "program", "param", "tail", "format"}, {"quiet"}, error);
   if (!split) return std::nullopt;
   for (const auto& [name, value] : split->options) {
-    if (parseRenderOption(name, value, s, r.quiet, error)) continue;
+    if (parseRenderOption(name, value, s, r.format, r.quiet, error)) continue;
     if (!error.empty()) return std::nullopt;
     if (name == "program") {
       int p = 0;
@@ -188,15 +227,7 @@ std::optional<CommandLine> parseCommandLine(std::span<const std::string> args, s
       }
       s.program = p;
     } else if (name == "param") {
-      const auto eq = value.find('=');
-      int index = 0;
-      double v = 0.0;
-      if (eq == std::string::npos || !parseInt(value.substr(0, eq), 0, INT_MAX, index) ||
-          !parseDouble(value.substr(eq + 1), 0.0, 1.0, v)) {
-        error = "invalid parameter setting '" + value + "' (INDEX=VALUE with VALUE from 0 to 1)";
-        return std::nullopt;
-      }
-      s.parameters.emplace_back(index, static_cast<float>(v));
+      if (!parsePluginParameter(value, s.parameters.emplace_back(), error)) return std::nullopt;
     }
   }
   const std::vector<std::string>& positional = split->positional;

@@ -9,6 +9,7 @@
 //       --program N         program to select before the parameters
 //       --param INDEX=VALUE parameter value from 0 to 1 (repeatable)
 //       --tail SECONDS      time rendered after the end of the file (default 2)
+//       --format FORMAT     pcm16 (default), pcm24 or float
 //       --quiet             no progress line
 //   qnl-host --help
 //   qnl-host COMMAND --help
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "MidiRenderer.h"
+#include "WavWriter.h"
 
 namespace qnl::host {
 
@@ -32,6 +34,7 @@ struct RenderOptions {
   std::string midi;
   std::string output;
   RenderSettings settings;
+  WavSampleFormat format = WavSampleFormat::Pcm16;
   bool quiet = false;
 
   static constexpr int kMinSampleRate = 1000;
@@ -75,12 +78,22 @@ std::optional<CommandArguments> splitArguments(std::span<const std::string> args
 // Whether one of `args` asks for help ("--help" or "-h").
 bool isHelpRequest(std::span<const std::string> args);
 
-// The options the render commands share: --rate, --block, --tail and
-// --quiet. True when `name` is one of them and `value` is valid; false with
-// `error` set when it is invalid, false with `error` empty when `name` is
+// The options the render commands share: --rate, --block, --tail, --format
+// and --quiet. True when `name` is one of them and `value` is valid; false
+// with `error` set when it is invalid, false with `error` empty when `name` is
 // another option.
 bool parseRenderOption(const std::string& name, const std::string& value, RenderSettings& settings,
-                       bool& quiet, std::string& error);
+                       WavSampleFormat& format, bool& quiet, std::string& error);
+
+// The value of --param, "INDEX=VALUE": a whole number from 0 to `maxIndex`
+// and a finite number from `lo` to `hi`. False leaves `index` and `value`.
+bool parseParameterSetting(const std::string& text, long maxIndex, double lo, double hi, int& index,
+                           double& value);
+
+// --param of the plug-in commands (render, editor): a parameter index and a
+// value from 0 to 1. False with a one-line `error` otherwise.
+bool parsePluginParameter(const std::string& text, std::pair<int32_t, float>& setting,
+                          std::string& error);
 
 // The usage of one command ("info", "render"), or of all for an empty or
 // unknown name.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <vector>
 
 #include "CommandLine.h"
 #include "EditorDriver.h"
+#include "MidiRenderer.h"
 #include "PluginHost.h"
 
 namespace qnl::host {
@@ -73,17 +73,7 @@ std::optional<EditorOptions> parse(std::span<const std::string> args, std::strin
       }
       o.program = n;
     } else if (name == "--param") {
-      const auto eq = value.find('=');
-      int32_t index = 0;
-      float v = 0.0f;
-      const char* vb = value.data() + (eq == std::string::npos ? 0 : eq + 1);
-      const char* ve = value.data() + value.size();
-      if (eq == std::string::npos || !parseInts(value.substr(0, eq), &index, 1) || index < 0 ||
-          std::from_chars(vb, ve, v).ptr != ve || !(v >= 0.0f && v <= 1.0f)) {
-        error = "--param: expected INDEX=VALUE with VALUE from 0 to 1: " + value;
-        return std::nullopt;
-      }
-      o.params.emplace_back(index, v);
+      if (!parsePluginParameter(value, o.params.emplace_back(), error)) return std::nullopt;
     } else if (name == "--click" || name == "--press" || name == "--drag" ||
                name == "--fine-drag") {
       MouseAction a{};
@@ -129,6 +119,10 @@ int runEditorTool(std::span<const std::string> args, std::ostream& out, std::ost
   PluginHost host;
   auto plugin = host.load(o->plugin, error);
   if (!plugin) {
+    err << kPrefix << error << '\n';
+    return 1;
+  }
+  if (!parametersFit(*plugin, o->params, error)) {
     err << kPrefix << error << '\n';
     return 1;
   }

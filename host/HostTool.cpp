@@ -119,6 +119,7 @@ int runRender(const RenderOptions& options, std::ostream& out, std::ostream& err
   job.sampleRate = options.settings.sampleRate;
   job.blockSize = options.settings.blockSize;
   job.tailSeconds = options.settings.tailSeconds;
+  job.format = options.format;
   job.quiet = options.quiet;
 
   PluginHost host;

@@ -22,8 +22,9 @@ int runHostTool(std::span<const std::string> args, std::ostream& out, std::ostre
 // their current displays.
 int runInfo(const std::string& pluginPath, std::ostream& out, std::ostream& err);
 
-// render: MIDI file through the plug-in into a WAV file (16-bit PCM, one
-// channel per plug-in output; RF64 past the 4 GiB of plain WAV). A regular
+// render: MIDI file through the plug-in into a WAV file (16-bit PCM unless
+// another format is asked for, one channel per plug-in output; RF64 past the
+// 4 GiB of plain WAV). A PCM render that clipped says so on `err`. A regular
 // file appears under its name only when the whole render succeeded (see
 // WavWriter for links, devices and FIFOs); an output that is the MIDI file or
 // the plug-in is refused. Surprises in the MIDI file (track count, no notes, a

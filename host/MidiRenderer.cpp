@@ -25,6 +25,18 @@ std::vector<ScheduledEvent> scheduleEvents(const MidiTimeline& timeline, double 
   return out;
 }
 
+bool parametersFit(const LoadedPlugin& plugin,
+                   const std::vector<std::pair<int32_t, float>>& parameters, std::string& error) {
+  for (const auto& [index, value] : parameters) {
+    if (index < 0 || index >= plugin.numParams()) {
+      error = "parameter " + std::to_string(index) + " out of range (the plug-in has " +
+              std::to_string(plugin.numParams()) + " parameters)";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool MidiRenderer::start(LoadedPlugin& plugin, const RenderSettings& settings, std::string& error) {
   if (!(settings.sampleRate > 0.0) || settings.blockSize < 1) {
     error = "invalid sample rate or block size";
@@ -40,13 +52,7 @@ bool MidiRenderer::start(LoadedPlugin& plugin, const RenderSettings& settings, s
             std::to_string(plugin.numPrograms()) + " programs)";
     return false;
   }
-  for (const auto& [index, value] : settings.parameters) {
-    if (index < 0 || index >= plugin.numParams()) {
-      error = "parameter " + std::to_string(index) + " out of range (the plug-in has " +
-              std::to_string(plugin.numParams()) + " parameters)";
-      return false;
-    }
-  }
+  if (!parametersFit(plugin, settings.parameters, error)) return false;
   plugin.start(settings.sampleRate, settings.blockSize);
   if (settings.program) plugin.setProgram(*settings.program);
   for (const auto& [index, value] : settings.parameters) plugin.setParameter(index, value);

@@ -31,6 +31,11 @@ struct RenderSettings {
   std::vector<std::pair<int32_t, float>> parameters;  // then these, in order
 };
 
+// Whether every index in `parameters` is one of the plug-in's; false with a
+// one-line `error` naming the first that is not.
+bool parametersFit(const LoadedPlugin& plugin,
+                   const std::vector<std::pair<int32_t, float>>& parameters, std::string& error);
+
 // A channel message at a sample position of the render.
 struct ScheduledEvent {
   int64_t sample = 0;

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "Interrupt.h"
 #include "MidiFile.h"
 #include "RenderProgress.h"
@@ -51,6 +54,21 @@ void warnAbout(const MidiFile& midi, const MidiTimeline& timeline, const RenderJ
   }
 }
 
+// What a PCM format did not hold, one line on `err` (nothing when all fit).
+void warnAboutClipping(const WavClipping& c, std::ostream& err) {
+  if (c.clippedSamples == 0 && c.nanSamples == 0) return;
+  std::string what;
+  if (c.clippedSamples > 0)
+    what = plural(static_cast<long long>(c.clippedSamples), "sample") + " clipped";
+  if (c.nanSamples > 0)
+    what += (what.empty() ? "" : " and ") +
+            plural(static_cast<long long>(c.nanSamples), "NaN sample") + " written as silence";
+  char peak[32];
+  std::snprintf(peak, sizeof peak, "%+.1f", 20.0 * std::log10(static_cast<double>(c.peak)));
+  err << kPrefix << "warning: " << what << " (peak " << peak
+      << " dBFS); lower the level or use --format float\n";
+}
+
 }  // namespace
 
 int runRenderJob(const RenderJob& job, const InstrumentOpener& open, std::ostream& out,
@@ -92,7 +110,7 @@ int runRenderJob(const RenderJob& job, const InstrumentOpener& open, std::ostrea
   // temporary file.
   DeferInterrupts defer;
   WavWriter wav;
-  if (!wav.open(job.output, static_cast<int>(rate), channels, WavSampleFormat::Pcm16,
+  if (!wav.open(job.output, static_cast<int>(rate), channels, job.format,
                 static_cast<std::uint64_t>(total), error)) {
     if (interruptSignal() != 0) error = "interrupted; '" + job.output + "' not written";
     err << kPrefix << error << '\n';
@@ -130,6 +148,7 @@ int runRenderJob(const RenderJob& job, const InstrumentOpener& open, std::ostrea
   // The file is in place: a signal that came during the commit is too late
   // to stop the render, which is reported as done.
   defer.done();
+  warnAboutClipping(wav.clipping(), err);
   // The summary does not go into the output itself (render to /dev/stdout).
   struct stat stdoutSt {};
   if (::fstat(STDOUT_FILENO, &stdoutSt) == 0 && sameFile(stdoutSt, job.output)) return 0;

@@ -6,8 +6,10 @@
 // The output is checked first: one that is the MIDI file or one of the
 // instrument's files (same device and inode, whatever the spelling) is
 // refused. Surprises in the MIDI file (track count, no notes, a long render)
-// are told as "warning:"/"note:" lines. The WAV is 16-bit PCM, one channel
-// per instrument output, RF64 past the 4 GiB of plain WAV; a regular file
+// are told as "warning:"/"note:" lines. The WAV is in the job's format (16-bit
+// PCM by default), one channel per instrument output, RF64 past the 4 GiB of
+// plain WAV. A PCM render that clipped (or met NaN) says so in one "warning:"
+// line once the file is written, quiet or not; it still succeeds. A regular file
 // appears under its name only when the whole render succeeded (see WavWriter
 // for links, devices and FIFOs). A long render shows a progress line when
 // standard error is a terminal, unless quiet. An interrupted render removes
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "MidiRenderer.h"
+#include "WavWriter.h"
 
 namespace qnl::host {
 
@@ -36,6 +39,7 @@ struct RenderJob {
   double sampleRate = 44100.0;
   int32_t blockSize = 512;
   double tailSeconds = 2.0;
+  WavSampleFormat format = WavSampleFormat::Pcm16;
   bool quiet = false;
 };
 

@@ -183,6 +183,7 @@ bool WavWriter::open(const std::string& targetPath, int sampleRate, int channels
   format_ = format;
   announced_ = frames;
   framesWritten_ = 0;
+  clipping_ = {};
   buffer_.clear();
   buffer_.reserve(kBufferBytes);
 
@@ -335,7 +336,7 @@ bool WavWriter::write(const float* interleaved, std::size_t frames, std::string&
     const float* in = interleaved + i;
     if (format_ == WavSampleFormat::Float32) {
       for (std::size_t k = 0; k < n; ++k, out += 4) {
-        const std::uint32_t u = std::bit_cast<std::uint32_t>(std::isnan(in[k]) ? 0.0f : in[k]);
+        const auto u = std::bit_cast<std::uint32_t>(in[k]);
         out[0] = static_cast<std::uint8_t>(u);
         out[1] = static_cast<std::uint8_t>(u >> 8);
         out[2] = static_cast<std::uint8_t>(u >> 16);
@@ -343,7 +344,16 @@ bool WavWriter::write(const float* interleaved, std::size_t frames, std::string&
       }
     } else {
       const int shift = 32 - 8 * bytes;
+      WavClipping& c = clipping_;
       for (std::size_t k = 0; k < n; ++k, out += bytes) {
+        const float magnitude = std::fabs(in[k]);
+        if (!(magnitude <= 1.0f)) {
+          if (std::isnan(magnitude))
+            ++c.nanSamples;
+          else
+            ++c.clippedSamples;
+        }
+        if (magnitude > c.peak) c.peak = magnitude;
         // NaN becomes silence. The rest is converted as libsndfile's clipping
         // writer converts it (scaled to 32 bits in single precision, clipped,
         // rounded, then the low bits dropped), so renders stay bit-identical

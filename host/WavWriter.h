@@ -29,6 +29,13 @@ namespace qnl::host {
 
 enum class WavSampleFormat { Pcm16, Pcm24, Float32 };
 
+// What a PCM format did not hold of the samples written so far.
+struct WavClipping {
+  std::uint64_t clippedSamples = 0;  // beyond full scale (|x| > 1), clipped
+  std::uint64_t nanSamples = 0;      // NaN, written as silence
+  float peak = 0.0f;                 // largest magnitude of all samples but NaN
+};
+
 // Byte layout of a WAV file holding `frames` frames.
 struct WavLayout {
   bool rf64 = false;              // the sizes outgrow plain WAV
@@ -56,7 +63,8 @@ class WavWriter {
             std::uint64_t frames, std::string& error);
 
   // Appends `frames` interleaved frames; more than announced is an error.
-  // PCM formats clip at full scale.
+  // PCM formats clip at full scale and write NaN as silence, counting both
+  // (see clipping()); Float32 writes every sample's bits as they are.
   bool write(const float* interleaved, std::size_t frames, std::string& error);
 
   // Finishes the file: for a temporary file, renames (or copies) it onto the
@@ -68,6 +76,8 @@ class WavWriter {
   void abandon();
 
   std::size_t framesWritten() const { return static_cast<std::size_t>(framesWritten_); }
+  // Counted by a PCM format since open(); all zero for Float32.
+  const WavClipping& clipping() const { return clipping_; }
   // Empty when the data goes straight to the target.
   const std::string& temporaryPath() const { return tempPath_; }
 
@@ -93,6 +103,7 @@ class WavWriter {
   WavSampleFormat format_ = WavSampleFormat::Pcm16;
   std::uint64_t announced_ = 0;
   std::uint64_t framesWritten_ = 0;
+  WavClipping clipping_;
   std::vector<std::uint8_t> buffer_;
 };
 

@@ -79,6 +79,8 @@ TEST(HostTool, CommandLineMistakesGiveOneLineAndStatus2) {
       {"render", "a.so", "b.mid", "c.wav", "--param", "3=1.5"},
       {"render", "a.so", "b.mid", "c.wav", "--param=x=0.5"},
       {"render", "a.so", "b.mid", "c.wav", "--tail", "-1"},
+      {"render", "a.so", "b.mid", "c.wav", "--format", "pcm32"},
+      {"au-render", "a.component", "b.mid", "c.wav", "--format", "wav"},
       {"render", "a.so", "b.mid", "c.wav", "--program", "-2"}};
   for (const auto& args : cases) {
     std::ostringstream out, err;
@@ -92,9 +94,13 @@ TEST(HostTool, CommandLineMistakesGiveOneLineAndStatus2) {
 
 TEST(HostTool, OptionsAreParsedInBothForms) {
   std::string error;
-  const std::vector<std::string> args = {
-      "render", "p.so",    "--rate=48000", "in.mid",      "--block", "64",        "--program",
-      "3",      "--param", "2=0.25",       "--param=0=1", "out.wav", "--tail=0.5"};
+  const std::vector<std::string> args = {"render",       "p.so",
+                                         "--rate=48000", "in.mid",
+                                         "--block",      "64",
+                                         "--program",    "3",
+                                         "--param",      "2=0.25",
+                                         "--param=0=1",  "out.wav",
+                                         "--tail=0.5",   "--format=float"};
   const auto cl = parseCommandLine(args, error);
   ASSERT_TRUE(cl) << error;
   const RenderOptions& r = cl->render;
@@ -108,6 +114,7 @@ TEST(HostTool, OptionsAreParsedInBothForms) {
   EXPECT_EQ(r.settings.parameters[0], (std::pair<int32_t, float>{2, 0.25f}));
   EXPECT_EQ(r.settings.parameters[1], (std::pair<int32_t, float>{0, 1.0f}));
   EXPECT_EQ(r.settings.tailSeconds, 0.5);
+  EXPECT_EQ(r.format, WavSampleFormat::Float32);
 }
 
 TEST(HostTool, FailedRendersExitNonZeroAndLeaveNoFile) {
@@ -174,6 +181,117 @@ TEST(HostTool, RenderWritesAWavOfTheExpectedLength) {
   auto entries = dir.entries();
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"tiny.mid", "tiny.wav"}));
+}
+
+// Chords at velocity 127 sum past full scale on the test instrument: 2 and
+// 3 on the left, 124/127 and 191/127 on the right.
+TEST(HostTool, EachFormatWritesItsSamplesAndAPcmRenderThatClippedSaysSo) {
+  test::TempDir dir;
+  {
+    MidiWriter w(0, 480);
+    const int t = w.addTrack();
+    for (int note : {60, 64}) w.noteOn(t, 0, 0, note, 127);
+    for (int note : {60, 64, 67}) w.noteOn(t, 240, 0, note, 127);
+    w.setTrackEnd(t, 480);
+    std::string error;
+    ASSERT_TRUE(w.save((dir / "chords.mid").string(), error)) << error;
+  }
+  const std::string warning =
+      "qnl-host: warning: 3 samples clipped (peak +9.5 dBFS); lower the level or use --format "
+      "float\n";
+  const struct {
+    std::vector<std::string> options;
+    int subtype;
+    float full;  // the largest positive sample (0: written as rendered)
+    std::string err;
+  } cases[] = {
+      {{}, SF_FORMAT_PCM_16, 32767.0f / 32768, warning},
+      {{"--format", "pcm16", "--quiet"}, SF_FORMAT_PCM_16, 32767.0f / 32768, warning},
+      {{"--format=pcm24"}, SF_FORMAT_PCM_24, 8388607.0f / 8388608, warning},
+      {{"--format", "float"}, SF_FORMAT_FLOAT, 0.0f, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    const fs::path out = dir / "chords.wav";
+    std::vector<std::string> args = {"render",
+                                     QNL_TEST_IMPULSE_PLUGIN,
+                                     (dir / "chords.mid").string(),
+                                     out.string(),
+                                     "--rate",
+                                     "8000",
+                                     "--tail",
+                                     "0"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolRun r = runTool(dir, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_NE(r.out.find("wrote "), std::string::npos) << r.out;
+    const test::WavContents wav = test::readWav(out);
+    ASSERT_TRUE(wav.ok);
+    EXPECT_EQ(wav.format & SF_FORMAT_SUBMASK, c.subtype);
+    ASSERT_EQ(wav.frames, 4000);
+    const float left0 = c.full > 0 ? c.full : 2.0f, left1 = c.full > 0 ? c.full : 3.0f,
+                right1 = c.full > 0 ? c.full : 191 / 127.0f;
+    EXPECT_EQ(wav.samples[0], left0);
+    EXPECT_EQ(wav.samples[2 * 2000], left1);
+    EXPECT_EQ(wav.samples[2 * 2000 + 1], right1);
+    EXPECT_NEAR(wav.samples[1], 124 / 127.0f, 1e-4);
+  }
+  // au-render takes the same option.
+  for (const auto& [format, subtype] :
+       {std::pair{"pcm24", SF_FORMAT_PCM_24}, std::pair{"float", SF_FORMAT_FLOAT}}) {
+    const fs::path out = dir / "au.wav";
+    const ToolRun r =
+        runTool(dir, {"au-render", QNL_TEST_KESTRIN_AU_BUNDLE, (dir / "chords.mid").string(),
+                      out.string(), "--format", format});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(test::readWav(out).format & SF_FORMAT_SUBMASK, subtype) << format;
+  }
+}
+
+// render and editor check --param alike (syntax, then the plug-in's count,
+// here KestrinVst's 18), as au-render and au-view do against the unit's
+// parameters; a refused setting writes nothing.
+TEST(HostTool, EveryCommandChecksItsParameterSettings) {
+  test::TempDir dir;
+  writeTinyMidi(dir / "tiny.mid");
+  const std::string tiny = (dir / "tiny.mid").string();
+  const std::string wav = (dir / "out.wav").string(), png = (dir / "out.png").string();
+  const std::vector<std::string> vst[] = {{"render", QNL_TEST_KESTRIN_VST, tiny, wav},
+                                          {"editor", QNL_TEST_KESTRIN_VST, png}};
+  const std::vector<std::string> au[] = {{"au-render", QNL_TEST_KESTRIN_AU_BUNDLE, tiny, wav},
+                                         {"au-view", QNL_TEST_KESTRIN_AU_BUNDLE, png}};
+  const struct {
+    const std::vector<std::string>* commands;  // two, each without the setting
+    std::string setting;
+    int status;
+    const char* message;
+  } cases[] = {
+      {vst, "0=1e40", 2, "invalid parameter setting '0=1e40'"},
+      {vst, "0=-0.5", 2, "invalid parameter setting"},
+      {vst, "one=1", 2, "invalid parameter setting"},
+      {vst, "18=1", 1, "parameter 18 out of range (the plug-in has 18 parameters)"},
+      {au, "5=1e40", 2, "invalid parameter setting"},
+      {au, "5=20", 1, "takes 1 to 10, not 20"},
+      {au, "17=0", 1, "no parameter 17"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.commands[0][0] + " and " + c.commands[1][0] + " --param " + c.setting);
+    std::vector<std::string> errors;
+    for (int i = 0; i < 2; ++i) {
+      std::vector<std::string> args = c.commands[i];
+      args.insert(args.end(), {"--param", c.setting});
+      const ToolRun r = runTool(dir, args);
+      EXPECT_EQ(r.status, c.status) << r.err;
+      EXPECT_TRUE(isOneErrorLine(r.err)) << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      EXPECT_EQ(r.out, "");
+      errors.push_back(r.err);
+    }
+    EXPECT_EQ(errors[0], errors[1]);  // the same check
+    EXPECT_FALSE(fs::exists(wav));
+    EXPECT_FALSE(fs::exists(png));
+  }
 }
 
 TEST(HostTool, InfoListsIdentityProgramsAndParameters) {

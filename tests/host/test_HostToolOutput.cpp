@@ -602,50 +602,70 @@ TEST(HostToolOutput, AnInterruptedRenderRemovesItsFileAndEndsByTheSignal) {
   }
 }
 
-TEST(HostToolOutput, ASignalWhileTheFinishedFileIsPutInPlaceLeavesItWritten) {
-  test::TempDir dir;
-  // 20 s at 8 kHz in stereo, 16 bits: 640 kB, which the writer holds in its
-  // 1 MiB buffer until the commit writes it out.
-  writeLongMidi(dir / "mid.mid", 0, 20000);
-  const fs::path fifo = dir / "pipe.wav";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(fd, 0);
-  ASSERT_GT(::fcntl(fd, F_SETPIPE_SZ, 4096), 0);  // the commit blocks on a full pipe
-  ToolProcess tool(dir.path(),
-                   {"render", QNL_TEST_IMPULSE_PLUGIN, (dir / "mid.mid").string(), fifo.string(),
-                    "--rate", "8000", "--tail", "0"},
-                   {});
-  // Data in the FIFO: the render is done and the commit is writing it out,
-  // held up until it is read.
-  ASSERT_TRUE(waitFor(
-      [&] {
-        pollfd p{fd, POLLIN, 0};
-        return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
-      },
-      std::chrono::seconds(60)))
-      << "nothing reached the FIFO";
-  ASSERT_EQ(::kill(tool.pid(), SIGINT), 0);
-  ASSERT_TRUE(waitFor([&] { return noSignalPending(tool.pid()); }, std::chrono::seconds(60)));
-  std::string received;
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  for (char buf[65536]; Clock::now() < deadline;) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, 20);
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) received.append(buf, static_cast<std::size_t>(n));
-    if (n == 0) break;  // the tool has closed the FIFO
+// While the finished file is put in place, a signal no longer stops the
+// render: the file is reported written. A second one still ends the tool at
+// once, by that signal, without a word.
+TEST(HostToolOutput, SignalsWhileTheFinishedFileIsPutInPlace) {
+  const struct {
+    const char* name;
+    int signals;
+  } cases[] = {{"one signal: written", 1}, {"a second signal: ended at once", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    // 20 s at 8 kHz in stereo, 16 bits: 640 kB, which the writer holds in its
+    // 1 MiB buffer until the commit writes it out.
+    writeLongMidi(dir / "mid.mid", 0, 20000);
+    const fs::path fifo = dir / "pipe.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GT(::fcntl(fd, F_SETPIPE_SZ, 4096), 0);  // the commit blocks on a full pipe
+    ToolProcess tool(dir.path(),
+                     {"render", QNL_TEST_IMPULSE_PLUGIN, (dir / "mid.mid").string(), fifo.string(),
+                      "--rate", "8000", "--tail", "0"},
+                     {});
+    // Data in the FIFO: the render is done and the commit is writing it out,
+    // held up until it is read.
+    ASSERT_TRUE(waitFor(
+        [&] {
+          pollfd p{fd, POLLIN, 0};
+          return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+        },
+        std::chrono::seconds(60)))
+        << "nothing reached the FIFO";
+    for (int i = 0; i < c.signals; ++i) {
+      ASSERT_EQ(::kill(tool.pid(), SIGINT), 0);
+      ASSERT_TRUE(waitFor([&] { return noSignalPending(tool.pid()); }, std::chrono::seconds(60)));
+    }
+    std::string received;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    for (char buf[65536]; Clock::now() < deadline;) {
+      pollfd p{fd, POLLIN, 0};
+      ::poll(&p, 1, 20);
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0) received.append(buf, static_cast<std::size_t>(n));
+      if (n == 0) break;  // the tool has closed the FIFO
+    }
+    ::close(fd);
+    const auto status = tool.wait();
+    ASSERT_TRUE(status);
+    if (c.signals == 2) {
+      ASSERT_TRUE(WIFSIGNALED(*status)) << "exited with " << WEXITSTATUS(*status);
+      EXPECT_EQ(WTERMSIG(*status), SIGINT);
+      EXPECT_EQ(tool.err(), "");  // ended in the handler, not after a failed write
+      EXPECT_EQ(tool.out(), "");
+      EXPECT_LT(received.size(), 640000u);
+      continue;
+    }
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by " << strsignal(WTERMSIG(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0) << tool.err();
+    EXPECT_NE(tool.out().find("wrote "), std::string::npos) << tool.out();
+    test::writeFile(dir / "received.wav", test::Bytes(received.begin(), received.end()));
+    const test::WavContents w = test::readWav(dir / "received.wav");
+    EXPECT_TRUE(w.ok);
+    EXPECT_EQ(w.frames, 160000);
   }
-  ::close(fd);
-  const auto status = tool.wait();
-  ASSERT_TRUE(status);
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by " << strsignal(WTERMSIG(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0) << tool.err();
-  EXPECT_NE(tool.out().find("wrote "), std::string::npos) << tool.out();
-  test::writeFile(dir / "received.wav", test::Bytes(received.begin(), received.end()));
-  const test::WavContents w = test::readWav(dir / "received.wav");
-  EXPECT_TRUE(w.ok);
-  EXPECT_EQ(w.frames, 160000);
 }
 
 TEST(HostToolOutput, ProgressShowsOnATerminalUnlessQuiet) {
@@ -737,7 +757,10 @@ TEST(HostToolOutput, SurprisingMidiFilesAreToldOnStandardError) {
       {"a malformed extra track",
        test::smf(1, 96, {note, malformed, note}, 1),
        {"qnl-host: warning: 'F' declares 1 track but holds 3; 2 are read, 1 malformed one "
-        "ignored"}},
+        "ignored",
+        // The two notes that are read sound together: 200/127 on the left.
+        "qnl-host: warning: 1 sample clipped (peak +3.9 dBFS); lower the level or use --format "
+        "float"}},
       {"no notes", test::smf(0, 96, {controllerOnly}), {"qnl-host: warning: 'F' holds no notes"}},
       {"a long render",
        test::smf(0, 250, {longGap}),
@@ -755,7 +778,8 @@ TEST(HostToolOutput, SurprisingMidiFilesAreToldOnStandardError) {
     ASSERT_EQ(runHostTool(args, out, err), 0) << err.str();
     std::string expected;
     for (std::string line : c.lines) {
-      line.replace(line.find('F'), 1, midi.string());
+      if (const auto at = line.find("'F'"); at != std::string::npos)
+        line.replace(at + 1, 1, midi.string());
       expected += line + "\n";
     }
     EXPECT_EQ(err.str(), expected);

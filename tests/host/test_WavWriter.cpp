@@ -5,8 +5,11 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "TestSupport.h"
 
@@ -113,21 +116,125 @@ TEST(WavWriter, PcmSamplesMatchLibsndfilesConversion) {
   }
 }
 
-TEST(WavWriter, PcmOutputClipsAtFullScale) {
-  test::TempDir dir;
-  const float data[] = {2.0f, -3.0f, 0.5f, std::nanf("")};
-  WavWriter w;
-  std::string error;
-  ASSERT_TRUE(w.open((dir / "clip.wav").string(), 44100, 1, WavSampleFormat::Pcm16, 4, error))
-      << error;
-  ASSERT_TRUE(w.write(data, 4, error));
-  ASSERT_TRUE(w.commit(error)) << error;
-  const test::WavContents wav = test::readWav(dir / "clip.wav");
-  ASSERT_TRUE(wav.ok);
-  EXPECT_NEAR(wav.samples[0], 1.0f, 1e-4);
-  EXPECT_NEAR(wav.samples[1], -1.0f, 1e-4);
-  EXPECT_NEAR(wav.samples[2], 0.5f, 1e-4);
-  EXPECT_EQ(wav.samples[3], 0.0f);
+// PCM clips beyond full scale and silences NaN, counting both as it converts;
+// float keeps every sample's bits, NaN and infinity included.
+TEST(WavWriter, PcmCountsWhatItClipsFloatKeepsEverySample) {
+  const float nan = std::bit_cast<float>(0x7FC01234u);  // a NaN with a payload
+  const float inf = std::numeric_limits<float>::infinity();
+  // Full scale itself (1 and -1) is not clipped; just past -1 is.
+  const float data[] = {2.0f, 1.0f, -1.0f, 0.5f, nan, -3.0f, -1.0000001f, 0.25f, inf};
+  const std::size_t n = std::size(data);
+  const struct {
+    WavSampleFormat format;
+    float full;  // largest positive word over full scale
+    std::uint64_t clipped, nans;
+    float peak;
+  } cases[] = {{WavSampleFormat::Pcm16, 32767.0f / 32768, 4, 1, inf},
+               {WavSampleFormat::Pcm24, 8388607.0f / 8388608, 4, 1, inf},
+               {WavSampleFormat::Float32, 0.0f, 0, 0, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.format));
+    test::TempDir dir;
+    const fs::path target = dir / "clip.wav";
+    WavWriter w;
+    std::string error;
+    ASSERT_TRUE(w.open(target.string(), 44100, 1, c.format, n, error)) << error;
+    ASSERT_TRUE(w.write(data, 3, error)) << error;  // in two calls: the counts add up
+    ASSERT_TRUE(w.write(data + 3, n - 3, error)) << error;
+    EXPECT_EQ(w.clipping().clippedSamples, c.clipped);
+    EXPECT_EQ(w.clipping().nanSamples, c.nans);
+    EXPECT_EQ(w.clipping().peak, c.peak);
+    ASSERT_TRUE(w.commit(error)) << error;
+    // The next file counts afresh: here without the infinity.
+    ASSERT_TRUE(w.open((dir / "next.wav").string(), 44100, 1, c.format, n - 1, error)) << error;
+    ASSERT_TRUE(w.write(data, n - 1, error)) << error;
+    EXPECT_EQ(w.clipping().clippedSamples, c.clipped == 0 ? 0 : c.clipped - 1);
+    EXPECT_EQ(w.clipping().peak, c.clipped == 0 ? 0.0f : 3.0f);
+    w.abandon();
+
+    if (c.format == WavSampleFormat::Float32) {
+      const std::string file = test::slurp(target);
+      const std::size_t header = wavLayout(n, 1, c.format).headerBytes;
+      ASSERT_EQ(file.size(), header + sizeof data);
+      EXPECT_EQ(std::memcmp(file.data() + header, data, sizeof data), 0);  // little-endian host
+      continue;
+    }
+    const test::WavContents wav = test::readWav(target);
+    ASSERT_TRUE(wav.ok);
+    const float expected[] = {c.full, c.full, -1.0f, 0.5f, 0.0f, -1.0f, -1.0f, 0.25f, c.full};
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(wav.samples[i], expected[i]) << i;
+  }
+}
+
+// The size fields of plain and RF64 headers, read from the bytes: RF64 puts
+// 0xFFFFFFFF in the RIFF and data sizes and the true sizes in ds64; a float
+// file's fact chunk holds the frame count, as far as 32 bits reach.
+TEST(WavWriter, HeaderSizeFieldsOfPlainAndRf64Files) {
+  const std::uint64_t k4G = 0x100000000ull;
+  const struct {
+    WavSampleFormat format;
+    int channels;
+    std::uint64_t frames;
+    bool rf64;
+  } cases[] = {
+      {WavSampleFormat::Pcm16, 2, 1001, false},
+      {WavSampleFormat::Float32, 2, 1001, false},
+      {WavSampleFormat::Pcm24, 1, 1431655753, true},  // odd data size: a pad byte
+      {WavSampleFormat::Float32, 2, 536870906, true},
+      {WavSampleFormat::Float32, 1, k4G + 5, true},  // past what fact's 32 bits hold
+  };
+  const auto u32 = [](const std::vector<std::uint8_t>& h, std::size_t at) {
+    return static_cast<std::uint32_t>(h[at] | h[at + 1] << 8 | h[at + 2] << 16) |
+           static_cast<std::uint32_t>(h[at + 3]) << 24;
+  };
+  const auto u64 = [&](const std::vector<std::uint8_t>& h, std::size_t at) {
+    return u32(h, at) | static_cast<std::uint64_t>(u32(h, at + 4)) << 32;
+  };
+  const auto id = [](const std::vector<std::uint8_t>& h, std::size_t at) {
+    return std::string(h.begin() + static_cast<std::ptrdiff_t>(at),
+                       h.begin() + static_cast<std::ptrdiff_t>(at + 4));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.channels << " channels, " << c.frames << " frames");
+    const bool isFloat = c.format == WavSampleFormat::Float32;
+    const std::uint64_t sampleBytes = c.format == WavSampleFormat::Pcm24 ? 3 : isFloat ? 4 : 2;
+    const std::vector<std::uint8_t> h = wavHeader(c.frames, 44100, c.channels, c.format);
+    const std::uint64_t data = c.frames * static_cast<std::uint64_t>(c.channels) * sampleBytes;
+    const std::uint64_t riffSize = h.size() + data + (data & 1) - 8;
+    EXPECT_EQ(wavLayout(c.frames, c.channels, c.format).fileBytes, riffSize + 8);
+
+    ASSERT_EQ(id(h, 0), c.rf64 ? "RF64" : "RIFF");
+    EXPECT_EQ(u32(h, 4), c.rf64 ? 0xFFFFFFFFu : riffSize);
+    EXPECT_EQ(id(h, 8), "WAVE");
+    std::vector<std::string> chunks;
+    std::size_t at = 12;
+    while (at + 8 <= h.size()) {
+      const std::string name = id(h, at);
+      const std::uint32_t size = u32(h, at + 4);
+      chunks.push_back(name);
+      if (name == "ds64") {
+        EXPECT_EQ(size, 28u);
+        EXPECT_EQ(u64(h, at + 8), riffSize);
+        EXPECT_EQ(u64(h, at + 16), data);
+        EXPECT_EQ(u64(h, at + 24), c.frames);
+        EXPECT_EQ(u32(h, at + 32), 0u);
+      } else if (name == "fact") {
+        EXPECT_EQ(size, 4u);
+        EXPECT_EQ(u32(h, at + 8), std::min<std::uint64_t>(c.frames, 0xFFFFFFFFu));
+      } else if (name == "data") {
+        EXPECT_EQ(size, c.rf64 ? 0xFFFFFFFFu : data);
+        EXPECT_EQ(at + 8, h.size());  // the samples follow at once
+        break;
+      }
+      at += 8 + size;
+    }
+    std::vector<std::string> expected;
+    if (c.rf64) expected.push_back("ds64");
+    expected.push_back("fmt ");
+    if (isFloat) expected.push_back("fact");
+    expected.push_back("data");
+    EXPECT_EQ(chunks, expected);
+  }
 }
 
 TEST(WavWriter, TheTargetAppearsOnlyOnCommit) {
