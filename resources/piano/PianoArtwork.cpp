@@ -301,28 +301,20 @@ void drawPage1(cairo_t* cr) {
 }
 
 // A film strip cut from the panel at `at`, its frames drawn by
-// paint(cr, frameIndex) with the frame's top at y 0, in true spacing.
+// paint(cr, frameIndex) with the frame's top at y 0.
 template <class Paint>
 cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
                        Paint paint) {
   return filmStrip(panel, at, frames, frameHeight, [&](cairo_t* cr, int top, int f) {
-    trueSpacing(cr);
     cairo_translate(cr, 0, top);
     paint(cr, f);
   });
 }
 
-cairo_surface_t* page(void (*draw)(cairo_t*)) {
-  return drawnImage(kEditorWidth, kEditorHeight, [&](cairo_t* cr) {
-    trueSpacing(cr);
-    draw(cr);
-  });
-}
-
 void drawAll(BitmapWriter& out) {
   auto save = [&](cairo_surface_t* s, int id) { out.save(s, id); };
-  cairo_surface_t* page0 = page(drawPage0);
-  cairo_surface_t* page1 = page(drawPage1);
+  cairo_surface_t* page0 = drawnImage(kEditorWidth, kEditorHeight, drawPage0);
+  cairo_surface_t* page1 = drawnImage(kEditorWidth, kEditorHeight, drawPage1);
 
   // Keys: frame 0 up, frame 1 pressed. The naturals by name come from a
   // middle octave, where both neighbours are there.
@@ -394,7 +386,6 @@ void drawAll(BitmapWriter& out) {
   // shows them.
   {
     cairo_t* cr = cairo_create(page0);
-    trueSpacing(cr);
     for (int k = 0; k < kNumVoicingSwitches; ++k) {
       const Box b = voicingSwitchBox(k);
       cairo_save(cr);
