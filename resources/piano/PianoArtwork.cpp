@@ -240,8 +240,9 @@ void drawPage0(cairo_t* cr) {
   roundedRect(cr, ex - 3, kKeyBedTop + 3, ew + 6, kEditorHeight - kKeyBedTop - 6, 3);
   cairo_fill(cr);
   text(cr, "EFFECTS", ex + ew / 2.0, kReverbSwitchBox.top - 5, 6.5, kCream);
-  rule(cr, ex, kChorusSwitchBox.bottom + 5.5, ex + ew, kChorusSwitchBox.bottom + 5.5, kOrange, 1.0);
-  text(cr, "PAGE", ex + ew / 2.0, kPageButtonBox.top - 2.5, 5.0, kLabelGrey, Align::Centre, false);
+  // The rule closes the effects; the page button's caption stands clear below it.
+  rule(cr, ex, kChorusSwitchBox.bottom + 3.5, ex + ew, kChorusSwitchBox.bottom + 3.5, kOrange, 1.0);
+  text(cr, "PAGE", ex + ew / 2.0, kPageButtonBox.top - 2, 5.0, kLabelGrey, Align::Centre, false);
 }
 
 // A flat plate on page 1 holding a group of knobs.
@@ -296,8 +297,8 @@ void drawPage1(cairo_t* cr) {
   text(cr, "effects & touch", 49, 212, 9, kLabelGrey, Align::Left, false, false);
   rule(cr, 48, 222.5, 215, 222.5, kOrange, 1.0);
   text(cr, "QUENLACE", 215, 254, 10, kCream, Align::Right, true, false);
-  text(cr, "PAGE", kPageButtonBox.left + kPageButtonBox.width() / 2.0, kPageButtonBox.top - 2.5,
-       5.0, kLabelGrey, Align::Centre, false);
+  text(cr, "PAGE", kPageButtonBox.left + kPageButtonBox.width() / 2.0, kPageButtonBox.top - 2, 5.0,
+       kLabelGrey, Align::Centre, false);
 }
 
 // A film strip cut from the panel at `at`, its frames drawn by
