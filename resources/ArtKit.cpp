@@ -183,43 +183,97 @@ void rule(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c,
   cairo_restore(cr);
 }
 
-static void selectFace(cairo_t* cr, double size, bool bold, bool condensed) {
+namespace {
+
+// The face, and the options every piece of lettering is set with: true
+// (unhinted) advances, so that the string keeps the spacing its designer gave
+// it, and outlines hinted along the vertical only, so that the baseline,
+// x-height and cap height fall on pixel rows without moving any letter
+// sideways.
+void selectFace(cairo_t* cr, double size, bool bold, bool condensed) {
   cairo_select_font_face(cr, condensed ? "DejaVu Sans Condensed" : "DejaVu Sans",
                          CAIRO_FONT_SLANT_NORMAL,
                          bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, size);
+  cairo_font_options_t* fo = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, fo);
+  cairo_font_options_destroy(fo);
 }
 
-double textWidth(cairo_t* cr, const std::string& s, double size, bool bold, bool condensed) {
-  cairo_save(cr);
-  selectFace(cr, size, bold, condensed);
+// The string laid out once as a whole from (x, y) in the current face, with
+// `tracking` pixels added between letters, and filled as one shape. Drawn
+// glyph by glyph, each letter would be moved to the nearest whole pixel on
+// its own, and the gaps between letters would differ by up to a pixel
+// ("PHAS ER").
+void fillLine(cairo_t* cr, const std::string& s, double x, double y, double tracking) {
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  if (cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), x, y, s.c_str(),
+                                       static_cast<int>(s.size()), &glyphs, &count, nullptr,
+                                       nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
+    return;
+  for (int i = 0; i < count; ++i) glyphs[i].x += i * tracking;
+  cairo_new_path(cr);
+  cairo_glyph_path(cr, glyphs, count);
+  cairo_fill(cr);
+  cairo_glyph_free(glyphs);
+}
+
+// The advance of the string in the current face, tracking included.
+double lineAdvance(cairo_t* cr, const std::string& s, double tracking) {
   cairo_text_extents_t e;
   cairo_text_extents(cr, s.c_str(), &e);
+  if (tracking == 0.0) return e.x_advance;
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), 0, 0, s.c_str(),
+                                   static_cast<int>(s.size()), &glyphs, &count, nullptr, nullptr,
+                                   nullptr);
+  cairo_glyph_free(glyphs);
+  return e.x_advance + tracking * std::max(0, count - 1);
+}
+
+// y moved to the nearest pixel row of the target (for unrotated text).
+double onPixelRow(cairo_t* cr, double x, double y) {
+  cairo_user_to_device(cr, &x, &y);
+  y = std::round(y);
+  cairo_device_to_user(cr, &x, &y);
+  return y;
+}
+
+}  // namespace
+
+double textWidth(cairo_t* cr, const std::string& s, double size, bool bold, bool condensed,
+                 double tracking) {
+  cairo_save(cr);
+  selectFace(cr, size, bold, condensed);
+  const double w = lineAdvance(cr, s, tracking);
   cairo_restore(cr);
-  return e.x_advance;
+  return w;
 }
 
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, const Rgb& c,
-          Align align, bool bold, bool condensed, double angle) {
+          Align align, bool bold, bool condensed, double angle, double tracking) {
   cairo_save(cr);
   selectFace(cr, size, bold, condensed);
-  cairo_text_extents_t e;
-  cairo_text_extents(cr, s.c_str(), &e);
+  const double advance = lineAdvance(cr, s, tracking);
   double dx = 0;
-  if (align == Align::Centre) dx = -e.x_advance / 2.0;
-  if (align == Align::Right) dx = -e.x_advance;
+  if (align == Align::Centre) dx = -advance / 2.0;
+  if (align == Align::Right) dx = -advance;
   if (std::abs(angle + kPi / 2) < 1e-9) {
     // Reading upwards: set upright (hinted, crisp) and turned by a quarter,
     // which moves whole pixels.
-    const int w = static_cast<int>(std::ceil(e.x_advance)) + 2;
+    const int w = static_cast<int>(std::ceil(advance)) + 2;
     const int h = static_cast<int>(std::ceil(size * 1.6)) + 2;
     const double base = std::round(size * 1.2);
     cairo_surface_t* t = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     cairo_t* tc = cairo_create(t);
     selectFace(tc, size, bold, condensed);
     setColour(tc, c);
-    cairo_move_to(tc, 1, base);
-    cairo_show_text(tc, s.c_str());
+    fillLine(tc, s, 1, base, tracking);
     cairo_destroy(tc);
     cairo_translate(cr, std::round(x), std::round(y));
     cairo_rotate(cr, -kPi / 2);
@@ -230,11 +284,11 @@ void text(cairo_t* cr, const std::string& s, double x, double y, double size, co
     cairo_restore(cr);
     return;
   }
+  if (angle == 0.0) y = onPixelRow(cr, x, y);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, angle);
   setColour(cr, c);
-  cairo_move_to(cr, dx, 0);
-  cairo_show_text(cr, s.c_str());
+  fillLine(cr, s, dx, 0, tracking);
   cairo_restore(cr);
 }
 
@@ -243,14 +297,6 @@ void fittedText(cairo_t* cr, const std::string& s, double x, double y, double si
   const double w = textWidth(cr, s, size, bold, condensed);
   if (w > room) size *= room / w;
   text(cr, s, x, y, size, c, align, bold, condensed, angle);
-}
-
-void trueSpacing(cairo_t* cr) {
-  cairo_font_options_t* fo = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-  cairo_set_font_options(cr, fo);
-  cairo_font_options_destroy(fo);
 }
 
 void heading(cairo_t* cr, const std::string& s, double x0, double x1, double y,

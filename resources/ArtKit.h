@@ -100,18 +100,19 @@ void rule(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c,
 enum class Align { Left, Centre, Right };
 // Text with its baseline middle at (x, y) (or its left/right end), in DejaVu
 // Sans (condensed when asked), `size` pixels; rotated by `angle` radians
-// around (x, y) (-pi/2 reads bottom to top).
+// around (x, y) (-pi/2 reads bottom to top). The whole string is laid out at
+// once with the face's true spacing and filled as one shape, so its letters
+// stand evenly at any size; unrotated text sits on a pixel row. `tracking`
+// adds that many pixels between letters.
 void text(cairo_t* cr, const std::string& s, double x, double y, double size, const Rgb& c,
-          Align align = Align::Centre, bool bold = true, bool condensed = true, double angle = 0.0);
+          Align align = Align::Centre, bool bold = true, bool condensed = true, double angle = 0.0,
+          double tracking = 0.0);
 double textWidth(cairo_t* cr, const std::string& s, double size, bool bold = true,
-                 bool condensed = true);
+                 bool condensed = true, double tracking = 0.0);
 // text(), made smaller when it would be wider than `room`.
 void fittedText(cairo_t* cr, const std::string& s, double x, double y, double size, double room,
                 const Rgb& c, Align align = Align::Centre, bool bold = true, bool condensed = true,
                 double angle = 0.0);
-// Lettering at small sizes that keeps its true spacing: with hinted metrics
-// the letters of a condensed face drift apart.
-void trueSpacing(cairo_t* cr);
 
 // A section heading centred between x0 and x1 with a rule on either side
 // (left out when there is less than `minRule` room for them).

@@ -16,7 +16,9 @@
 //   CVerticalSwitch  n positions stacked from top (value 0) to bottom
 //                    (value 1); a click or drag picks the position under the
 //                    pointer.
-//   CMovieButton     two frames, toggles between 0 and 1 on each press.
+//   CMovieButton     two frames, toggles between 0 and 1 on each press: from
+//                    the middle of its range and above to 0, from below to 1
+//                    (so from 0.5, which shows the second frame, to 0).
 //   CKickButton      momentary: 1 while held, 0 when released; the listener
 //                    hears both.
 //   CMovieBitmap     shows the frame nearest (frames - 1) x value; no mouse.

@@ -6,17 +6,19 @@
 #include <cstdio>
 #include <string>
 
+#include "ArtKit.h"
+
 namespace {
+
+using qnl::art::Align;
+using qnl::art::Rgb;
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 330;
 
-void text(cairo_t* cr, const char* t, double x, double y, double size, bool bold) {
-  cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                         bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, size);
-  cairo_move_to(cr, x, y);
-  cairo_show_text(cr, t);
+// Lettering in DejaVu Sans from its left end at (x, y).
+void text(cairo_t* cr, const char* t, double x, double y, double size, const Rgb& c, bool bold) {
+  qnl::art::text(cr, t, x, y, size, c, Align::Left, bold, false);
 }
 
 void panel(cairo_t* cr, double x, double y, double w, double h, const char* title) {
@@ -27,8 +29,7 @@ void panel(cairo_t* cr, double x, double y, double w, double h, const char* titl
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
   cairo_stroke(cr);
-  cairo_set_source_rgb(cr, 0.85, 0.78, 0.62);
-  text(cr, title, x + 6, y + 12, 9, true);
+  text(cr, title, x + 6, y + 12, 9, {0.85, 0.78, 0.62}, true);
 }
 
 bool save(cairo_surface_t* s, const std::string& path) {
@@ -48,10 +49,8 @@ bool background(const std::string& dir) {
   cairo_set_source(cr, g);
   cairo_paint(cr);
   cairo_pattern_destroy(g);
-  cairo_set_source_rgb(cr, 0.96, 0.86, 0.62);
-  text(cr, "KESTRIN", 20, 34, 24, true);
-  cairo_set_source_rgb(cr, 0.80, 0.70, 0.52);
-  text(cr, "solo synthesizer", 150, 34, 12, false);
+  text(cr, "KESTRIN", 20, 34, 24, {0.96, 0.86, 0.62}, true);
+  text(cr, "solo synthesizer", 150, 34, 12, {0.80, 0.70, 0.52}, false);
   panel(cr, 12, 40, 240, 150, "LEVELS");
   panel(cr, 258, 40, 84, 150, "SPEED");
   panel(cr, 348, 40, 284, 150, "EFFECTS AND PLAYING");
@@ -76,9 +75,8 @@ bool about(const std::string& dir) {
   cairo_set_line_width(cr, 1);
   cairo_rectangle(cr, 0.5, 0.5, 93, 29);
   cairo_stroke(cr);
-  text(cr, "QUENLACE", 10, 14, 11, true);
-  cairo_set_source_rgb(cr, 0.70, 0.60, 0.45);
-  text(cr, "KestrinAU 2.0.5", 10, 25, 8, false);
+  text(cr, "QUENLACE", 10, 14, 11, {0.85, 0.70, 0.40}, true);
+  text(cr, "KestrinAU 2.0.5", 10, 25, 8, {0.70, 0.60, 0.45}, false);
   cairo_destroy(cr);
   const bool ok = save(s, dir + "/about.png");
   cairo_surface_destroy(s);

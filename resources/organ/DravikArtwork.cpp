@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "ArtKit.h"
 #include "OrganEditorLayout.h"
@@ -274,8 +275,11 @@ TabColour tabColour(int bitmap) {
   }
 }
 
-// A stop tab: out (off) stands proud with its shadow; pressed in (on) sits
-// lower and darker.
+constexpr Rgb kTabLamp{1.0, 0.72, 0.26};
+
+// A stop tab. Pressed in (on) it sits low in its rail with its face lit from
+// behind and an amber lamp strip glowing along its foot; out (off) it stands
+// proud with its shadow below, its face unlit and its strip dark.
 void stopTab(cairo_t* cr, int y, bool in, int bitmap) {
   const TabColour c = tabColour(bitmap);
   const double w = kTabWidth, h = kTabFrame;
@@ -283,36 +287,58 @@ void stopTab(cairo_t* cr, int y, bool in, int bitmap) {
   const double faceH = h - (in ? 6.0 : 5.0);
   // Shadow below an out tab.
   if (!in) fillRect(cr, 2, y + h - 4, w - 3, 3, {0, 0, 0}, 0.6);
-  const double k = in ? 0.66 : 1.0;
+  // A lit face takes on some of the lamp's warm light.
+  const double mix = in ? 0.22 : 0.0;
+  const double k = in ? 1.08 : 0.74;
+  auto shade = [&](double f) {
+    return Rgb{std::min(1.0, (c.face.r * (1 - mix) + kTabLamp.r * mix) * k * f),
+               std::min(1.0, (c.face.g * (1 - mix) + kTabLamp.g * mix) * k * f),
+               std::min(1.0, (c.face.b * (1 - mix) + kTabLamp.b * mix) * k * f)};
+  };
   cairo_pattern_t* g = cairo_pattern_create_linear(0, top, 0, top + faceH);
-  cairo_pattern_add_color_stop_rgb(g, 0.0, std::min(1.0, c.face.r * 1.12 * k),
-                                   std::min(1.0, c.face.g * 1.12 * k),
-                                   std::min(1.0, c.face.b * 1.12 * k));
-  cairo_pattern_add_color_stop_rgb(g, 0.7, c.face.r * k, c.face.g * k, c.face.b * k);
-  cairo_pattern_add_color_stop_rgb(g, 1.0, c.face.r * 0.72 * k, c.face.g * 0.72 * k,
-                                   c.face.b * 0.72 * k);
+  for (const auto& [at, f] : {std::pair{0.0, 1.12}, std::pair{0.7, 1.0}, std::pair{1.0, 0.8}}) {
+    const Rgb s = shade(f);
+    cairo_pattern_add_color_stop_rgb(g, at, s.r, s.g, s.b);
+  }
   cairo_set_source(cr, g);
   roundedRect(cr, 1, top, w - 2, faceH, 2.5);
   cairo_fill(cr);
   cairo_pattern_destroy(g);
+  // The lamp strip along the foot of the face.
+  const double lampY = top + faceH - 4;
+  if (in) {
+    fillRect(cr, 2.5, lampY - 1, w - 5, 3.5, kTabLamp, 0.35);
+    fillRect(cr, 3, lampY, w - 6, 1.5, {1.0, 0.93, 0.70});
+  } else {
+    fillRect(cr, 3, lampY, w - 6, 1.5, {0, 0, 0}, 0.45);
+  }
   setColour(cr, {0, 0, 0}, 0.6);
   cairo_set_line_width(cr, 0.7);
   roundedRect(cr, 1.35, top + 0.35, w - 2.7, faceH - 0.7, 2.5);
   cairo_stroke(cr);
   if (!in) fillRect(cr, 3, top + 1, w - 6, 1, {1, 1, 1}, 0.45);
+  // The label: bold (thinner strokes fade out at this size) with a little air
+  // between the letters so that they do not run together, as large as the
+  // widest line lets it be within the face, its lines on whole-pixel steps
+  // between the top of the face and the lamp strip.
   const TabLabel& l = kTabLabels[bitmap - kFirstTab];
-  const double cx = w / 2.0;
-  auto fit = [&](const char* s, double size) {
-    const double tw = textWidth(cr, s, size);
-    return tw > w - 4 ? size * (w - 4) / tw : size;
-  };
-  if (l.second == nullptr) {
-    text(cr, l.first, cx, top + faceH / 2 + 2, fit(l.first, 5.0), c.ink);
-  } else {
-    const double size = std::min(fit(l.first, 5.0), fit(l.second, 5.0));
-    text(cr, l.first, cx, top + faceH / 2 - 1, size, c.ink);
-    text(cr, l.second, cx, top + faceH / 2 + 5, size, c.ink);
+  constexpr double kTracking = 0.35;
+  int lines = 0;
+  double size = 6.0;
+  const double room = w - 4;
+  for (const char* line : l.lines) {
+    if (line == nullptr) break;
+    ++lines;
+    const double tw = textWidth(cr, line, size, true, true, kTracking);
+    if (tw > room) size *= room / tw;
   }
+  const double pitch = lines > 2 ? 6.0 : 7.0;
+  const double capHeight = 0.73 * size;
+  const double middle = (top + 1 + lampY) / 2.0;
+  const double first = std::round(middle - (lines - 1) * pitch / 2.0 + capHeight / 2.0);
+  for (int i = 0; i < lines; ++i)
+    text(cr, l.lines[i], w / 2.0, first + i * pitch, size, c.ink, Align::Centre, true, true, 0.0,
+         kTracking);
 }
 
 // A drawbar pulled out to position k: its shaft with the numbers 1 to k

@@ -135,31 +135,31 @@ constexpr TabPlace kTabs[kNumTabs] = {
     {26, 322, 150},  {27, 341, 151},  {28, 385, 156},  {29, 404, 157},  {30, 423, 155},
     {31, 467, 152},  {32, 486, 153},  {33, 530, 158},  {34, 549, 143}};
 
-// The words on each stop tab's bitmap (143 to 160), one or two lines. The
+// The words on each stop tab's bitmap (143 to 160), one to three short lines:
+// a tab is 18 pixels wide, so a long word is broken by its syllables. The
 // lower and upper drawbar tabs share bitmap 145.
 struct TabLabel {
-  const char* first;
-  const char* second;  // null for a one-line label
+  const char* lines[3];  // null after the last line
 };
 constexpr TabLabel kTabLabels[kLastTab - kFirstTab + 1] = {
-    {"BRILL-", "IANCE"},  // 143 brilliance
-    {"CLARI-", "NET"},    // 144 clarinet
-    {"DRAW-", "BARS"},    // 145 drawbars
-    {"ENSEM-", "BLE"},    // 146 ensemble
-    {"FULL", "ORGAN"},    // 147 full organ
-    {"PERC", "2ND"},      // 148 percussion 2nd
-    {"PERC", "3RD"},      // 149 percussion 3rd
-    {"PERC", "FAST"},     // 150 percussion fast
-    {"PERC", "SOFT"},     // 151 percussion soft
-    {"REV", "I"},         // 152 reverb I
-    {"REV", "II"},        // 153 reverb II
-    {"TRUM-", "PET"},     // 154 trumpet
-    {"VIB", "CHOR"},      // 155 vibrato chorus
-    {"VIB", "NORM"},      // 156 vibrato normal
-    {"VIB", "SMALL"},     // 157 vibrato small
-    {"VOL", "SOFT"},      // 158 volume soft
-    {"HARMO-", "NICS"},   // 159 harmonics
-    {"KEY", "CLICK"},     // 160 key click
+    {"BRIL-", "LI-", "ANCE"},  // 143 brilliance
+    {"CLA-", "RI-", "NET"},    // 144 clarinet
+    {"DRAW-", "BARS"},         // 145 drawbars
+    {"EN-", "SEM-", "BLE"},    // 146 ensemble
+    {"FULL", "ORGAN"},         // 147 full organ
+    {"PERC", "2ND"},           // 148 percussion 2nd
+    {"PERC", "3RD"},           // 149 percussion 3rd
+    {"PERC", "FAST"},          // 150 percussion fast
+    {"PERC", "SOFT"},          // 151 percussion soft
+    {"REV", "I"},              // 152 reverb I
+    {"REV", "II"},             // 153 reverb II
+    {"TRUM-", "PET"},          // 154 trumpet
+    {"VIB", "CHOR"},           // 155 vibrato chorus
+    {"VIB", "NORM"},           // 156 vibrato normal
+    {"VIB", "SMALL"},          // 157 vibrato small
+    {"VOL", "SOFT"},           // 158 volume soft
+    {"HAR-", "MO-", "NICS"},   // 159 harmonics
+    {"KEY", "CLICK"},          // 160 key click
 };
 
 // Drawbars: left to right, lower 6 to 12, pedal 5, upper 13 to 21.

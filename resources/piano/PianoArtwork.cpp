@@ -240,8 +240,9 @@ void drawPage0(cairo_t* cr) {
   roundedRect(cr, ex - 3, kKeyBedTop + 3, ew + 6, kEditorHeight - kKeyBedTop - 6, 3);
   cairo_fill(cr);
   text(cr, "EFFECTS", ex + ew / 2.0, kReverbSwitchBox.top - 5, 6.5, kCream);
-  rule(cr, ex, kChorusSwitchBox.bottom + 5.5, ex + ew, kChorusSwitchBox.bottom + 5.5, kOrange, 1.0);
-  text(cr, "PAGE", ex + ew / 2.0, kPageButtonBox.top - 2.5, 5.0, kLabelGrey, Align::Centre, false);
+  // The rule closes the effects; the page button's caption stands clear below it.
+  rule(cr, ex, kChorusSwitchBox.bottom + 3.5, ex + ew, kChorusSwitchBox.bottom + 3.5, kOrange, 1.0);
+  text(cr, "PAGE", ex + ew / 2.0, kPageButtonBox.top - 2, 5.0, kLabelGrey, Align::Centre, false);
 }
 
 // A flat plate on page 1 holding a group of knobs.
@@ -296,33 +297,25 @@ void drawPage1(cairo_t* cr) {
   text(cr, "effects & touch", 49, 212, 9, kLabelGrey, Align::Left, false, false);
   rule(cr, 48, 222.5, 215, 222.5, kOrange, 1.0);
   text(cr, "QUENLACE", 215, 254, 10, kCream, Align::Right, true, false);
-  text(cr, "PAGE", kPageButtonBox.left + kPageButtonBox.width() / 2.0, kPageButtonBox.top - 2.5,
-       5.0, kLabelGrey, Align::Centre, false);
+  text(cr, "PAGE", kPageButtonBox.left + kPageButtonBox.width() / 2.0, kPageButtonBox.top - 2, 5.0,
+       kLabelGrey, Align::Centre, false);
 }
 
 // A film strip cut from the panel at `at`, its frames drawn by
-// paint(cr, frameIndex) with the frame's top at y 0, in true spacing.
+// paint(cr, frameIndex) with the frame's top at y 0.
 template <class Paint>
 cairo_surface_t* strip(cairo_surface_t* panel, const Box& at, int frames, int frameHeight,
                        Paint paint) {
   return filmStrip(panel, at, frames, frameHeight, [&](cairo_t* cr, int top, int f) {
-    trueSpacing(cr);
     cairo_translate(cr, 0, top);
     paint(cr, f);
   });
 }
 
-cairo_surface_t* page(void (*draw)(cairo_t*)) {
-  return drawnImage(kEditorWidth, kEditorHeight, [&](cairo_t* cr) {
-    trueSpacing(cr);
-    draw(cr);
-  });
-}
-
 void drawAll(BitmapWriter& out) {
   auto save = [&](cairo_surface_t* s, int id) { out.save(s, id); };
-  cairo_surface_t* page0 = page(drawPage0);
-  cairo_surface_t* page1 = page(drawPage1);
+  cairo_surface_t* page0 = drawnImage(kEditorWidth, kEditorHeight, drawPage0);
+  cairo_surface_t* page1 = drawnImage(kEditorWidth, kEditorHeight, drawPage1);
 
   // Keys: frame 0 up, frame 1 pressed. The naturals by name come from a
   // middle octave, where both neighbours are there.
@@ -394,7 +387,6 @@ void drawAll(BitmapWriter& out) {
   // shows them.
   {
     cairo_t* cr = cairo_create(page0);
-    trueSpacing(cr);
     for (int k = 0; k < kNumVoicingSwitches; ++k) {
       const Box b = voicingSwitchBox(k);
       cairo_save(cr);

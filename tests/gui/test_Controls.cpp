@@ -98,6 +98,39 @@ TEST_F(Controls, MovieButtonTogglesOnEachPress) {
   EXPECT_EQ(valuesSent(), (std::vector<float>{0.0f, 1.0f}));
 }
 
+// A switch parameter of exactly 0.5 reaches a two-state control as 0.5,
+// shown as it is or turned over (1 - 0.5). Every two-state control shows it
+// as its second frame, the one it shows at 1, and a toggle's press flips what
+// it shows: from the midpoint to 0. So an inverted tab or effect switch of a
+// product whose switches sound above 0.5 goes from off to on with one press.
+TEST_F(Controls, TwoStateControlsReadTheMidpointAsTheirSecondState) {
+  CBitmap* strip = testStrip(10, 20, 2);
+  auto* toggle = add(new CMovieButton(CRect(0, 0, 10, 20), &listener, 24, 20, strip));
+  auto* key = add(new CKickButton(CRect(20, 0, 30, 20), &listener, 500, 20, strip));
+  auto* lamp = add(new CMovieBitmap(CRect(40, 0, 50, 20), &listener, 36, 2, 20, strip));
+  auto* lever =
+      add(new CVerticalSwitch(CRect(60, 0, 70, 20), &listener, 14, 2, 20, 2, strip), strip);
+  struct Case {
+    const char* kind;
+    CControl* control;
+    int x;
+  };
+  const Case cases[] = {{"movie button", toggle, 5},
+                        {"kick button", key, 25},
+                        {"movie bitmap", lamp, 45},
+                        {"two-position switch", lever, 65}};
+  for (const Case& c : cases) c.control->setValue(0.5f);
+  frame.idle();
+  for (const Case& c : cases)
+    EXPECT_EQ(pixelAt(frame, c.x, 10), frameColour(1)) << c.kind << " at 0.5";
+
+  click(5, 10);
+  EXPECT_EQ(toggle->getValue(), 0.0f) << "the press leaves the frame shown at 0.5";
+  EXPECT_EQ(pixelAt(frame, 5, 10), frameColour(0));
+  click(5, 10);
+  EXPECT_EQ(valuesSent(), (std::vector<float>{0.0f, 1.0f}));
+}
+
 TEST_F(Controls, VerticalSwitchPicksThePositionUnderThePointer) {
   CBitmap* strip = testStrip(9, 38, 3);
   auto* sw = add(new CVerticalSwitch(CRect(0, 100, 9, 138), &listener, 16, 3, 38, 3, strip), strip);
