@@ -36,6 +36,20 @@ void busyBlock(MidiEventList& events, std::mt19937& random, int channel, int blo
   if (block % 32 == 31) events.addMidi(kBlock - 1, status(0xB0), 123, 0);
 }
 
+// One process call (adding or replacing) on the plug-in's own buffers under
+// the guard: what it did that the render must not, empty when nothing.
+std::string guardedRender(LoadedPlugin& plugin, int32_t frames, bool accumulate) {
+  float** outputs = plugin.outputPointers();
+  float** inputs = plugin.inputPointers();
+  RealtimeGuard guard;
+  if (accumulate)
+    plugin.process(inputs, outputs, frames);
+  else
+    plugin.processReplacing(inputs, outputs, frames);
+  guard.disarm();
+  return guard.violated() ? guard.report() : std::string();
+}
+
 TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
   if (!RealtimeGuard::available())
     GTEST_SKIP()
@@ -51,7 +65,6 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
   plugin->renderReplacing(kBlock);
 
   float** outputs = plugin->outputPointers();
-  float** inputs = plugin->inputPointers();
   // Then blocks of the announced size and smaller, through both process calls.
   const int32_t sizes[] = {kBlock, kBlock, 100, 1, kBlock, 37, kBlock, kBlock};
   for (int block = 1; block < 200; ++block) {
@@ -78,16 +91,9 @@ TEST_P(RealtimeSafety, NoHeapOrLockInTheAudioCalls) {
           << where("setParameter(" + std::to_string(index) + ", " + std::to_string(value) + ")" +
                    at + ": " + guard.report());
     }
-    {
-      RealtimeGuard guard;
-      if (accumulate)
-        plugin->process(inputs, outputs, frames);
-      else
-        plugin->processReplacing(inputs, outputs, frames);
-      guard.disarm();
-      ASSERT_FALSE(guard.violated())
-          << where((accumulate ? "process" : "processReplacing") + at + ": " + guard.report());
-    }
+    const std::string violation = guardedRender(*plugin, frames, accumulate);
+    ASSERT_TRUE(violation.empty())
+        << where((accumulate ? "process" : "processReplacing") + at + ": " + violation);
     SignalStats stats;
     stats.scan(outputs, plugin->numOutputs(), frames);
     ASSERT_TRUE(stats.sane()) << where(stats.describe() + at);
@@ -110,19 +116,13 @@ TEST_P(RealtimeSafety, BlocksLongerThanAnnouncedAllocateNothing) {
   plugin->processEvents(events);
   plugin->renderReplacing(256);
   float** outputs = plugin->outputPointers();
-  float** inputs = plugin->inputPointers();
   for (const int32_t frames : {257, 1024, 4096, 20000, 3000}) {
     for (const bool accumulate : {false, true}) {
       plugin->fillOutputs(0.0f);
-      RealtimeGuard guard;
-      if (accumulate)
-        plugin->process(inputs, outputs, frames);
-      else
-        plugin->processReplacing(inputs, outputs, frames);
-      guard.disarm();
+      const std::string violation = guardedRender(*plugin, frames, accumulate);
       const std::string at = std::string(accumulate ? "process" : "processReplacing") + " of " +
                              std::to_string(frames) + " frames after announcing 256";
-      ASSERT_FALSE(guard.violated()) << where(at + ": " + guard.report());
+      ASSERT_TRUE(violation.empty()) << where(at + ": " + violation);
       SignalStats stats;
       stats.scan(outputs, plugin->numOutputs(), frames);
       EXPECT_TRUE(stats.sane()) << where(at + ": " + stats.describe());
