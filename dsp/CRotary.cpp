@@ -7,6 +7,7 @@ namespace {
 constexpr double kTiny = 1e-10;
 constexpr double kInvRamp = 0.03125;  // one ramp runs over 32 steps
 constexpr int kUpdateEvery = 32;      // counter reload: an update every 33rd sample
+constexpr double kQuarterTurn = 1.5707963267948966;
 
 inline double cube(double v) {
   return v * v * v;
@@ -140,8 +141,13 @@ void CRotary::updateRotary() {
   hornThrobLevel = hiThrob * (0.9 * gain * hiThrob);
 
   // 2 sin(w/2) reaches 1 near 10.2 kHz, where the resonance term would
-  // divide by zero; hold the coefficient below that.
-  inCoeff = std::min(static_cast<float>(2.0 * std::sin(5340.707511102661 / sr)), kMaxInputCoeff);
+  // divide by zero; hold the coefficient below that. Below 3400 Hz the
+  // corner lies above half the rate and w/2 passes a quarter turn, where the
+  // sine falls again and, between 850 and 1700 Hz, turns negative: a
+  // negative coefficient makes the filter gain without bound. The angle is
+  // held at a quarter turn there, so the coefficient stays at its limit.
+  const double halfAngle = std::min(5340.707511102661 / sr, kQuarterTurn);
+  inCoeff = std::min(static_cast<float>(2.0 * std::sin(halfAngle)), kMaxInputCoeff);
   inFeedback = 0.8f / (1.0f - inCoeff) + 0.8f;
   dirty = false;
 }

@@ -174,17 +174,23 @@ TEST(CRotary, HornDepthNotANumberStaysInsideTheLine) {
     ASSERT_TRUE(std::isfinite(s.l[i]) && std::isfinite(s.r[i])) << i;
 }
 
-// 2 sin(5340.7 / sr) reaches 1 at about 10.2 kHz; the filter must stay finite.
+// 2 sin(5340.7 / sr) reaches 1 at about 10.2 kHz, passes its top at 3400 Hz
+// and is negative between 850 and 1700 Hz; the filter must stay finite and
+// bounded at every rate a host may set.
 TEST(CRotary, InputFilterStaysStableAtLowRates) {
-  for (float sr : {8000.0f, 10000.0f, 10200.0f, 10201.0f, 10500.0f, 11025.0f}) {
+  for (float sr : {800.0f, 850.0f, 1000.0f, 1200.0f, 1500.0f, 1700.0f, 2000.0f, 3000.0f, 3400.0f,
+                   8000.0f, 10000.0f, 10200.0f, 10201.0f, 10500.0f, 11025.0f}) {
     CRotary rot(sr);
     rot.updateRotary();
+    EXPECT_GT(rot.inCoeff, 0.0f) << sr;
     EXPECT_LT(rot.inCoeff, 1.0f) << sr;
     EXPECT_TRUE(std::isfinite(rot.inFeedback)) << sr;
     const std::vector<float> x = noiseBlock(static_cast<int>(sr) * 2, 1);
     const Stereo s = run(rot, x, 512);
     for (size_t i = 0; i < s.l.size(); ++i)
-      ASSERT_TRUE(std::isfinite(s.l[i]) && std::fabs(s.l[i]) < 1e3f) << sr << " at " << i;
+      ASSERT_TRUE(std::isfinite(s.l[i]) && std::fabs(s.l[i]) < 8.0f && std::isfinite(s.r[i]) &&
+                  std::fabs(s.r[i]) < 8.0f)
+          << sr << " at " << i;
   }
 }
 

@@ -124,19 +124,8 @@ inline void playable(KestrinXtproc& e, float sampleRate = 44100.0f) {
 
 using qnl::test::rms;
 
-// Power at frequency hz of an already windowed signal (Goertzel).
-inline double powerAt(const std::vector<double>& xw, double sampleRate, double hz) {
-  const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979323846 * hz / sampleRate);
-  double s1 = 0.0, s2 = 0.0;
-  const double* v = xw.data();
-  const size_t n = xw.size();
-  for (size_t i = 0; i < n; ++i) {
-    const double s0 = v[i] + coeff * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return s1 * s1 + s2 * s2 - coeff * s1 * s2;
-}
+using qnl::test::hannWindow;
+using qnl::test::powerAt;
 
 // Fundamental frequency near `guess` (within +-30 cents): the frequency whose
 // first six harmonics carry the most power, refined to a quarter cent. Returns 0
@@ -144,10 +133,7 @@ inline double powerAt(const std::vector<double>& xw, double sampleRate, double h
 // are as strong as the harmonics, or the odd harmonics are missing, as they
 // would be an octave up).
 inline double estimateFundamental(const std::vector<float>& x, double sampleRate, double guess) {
-  std::vector<double> xw(x.size());
-  for (size_t i = 0; i < x.size(); ++i)
-    xw[i] = x[i] * (0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) /
-                                         static_cast<double>(x.size())));
+  const std::vector<double> xw = hannWindow(x);
   auto harmonicPower = [&](double f, double offset, int step) {
     double sum = 0.0;
     for (int k = 1; k <= 6; k += step) {

@@ -41,6 +41,32 @@ inline double rms(const std::vector<float>& x, std::size_t from = 0,
   return std::sqrt(sum / static_cast<double>(to - from));
 }
 
+// The samples x[from, from + count) (clamped to the end) under a Hann window
+// of that length, in double precision; all of x by default.
+inline std::vector<double> hannWindow(const std::vector<float>& x, std::size_t from = 0,
+                                      std::size_t count = std::numeric_limits<std::size_t>::max()) {
+  if (from > x.size()) from = x.size();
+  if (count > x.size() - from) count = x.size() - from;
+  std::vector<double> xw(count);
+  for (std::size_t i = 0; i < count; ++i)
+    xw[i] =
+        x[from + i] * (0.5 - 0.5 * std::cos(2.0 * 3.14159265358979323846 * static_cast<double>(i) /
+                                            static_cast<double>(count)));
+  return xw;
+}
+
+// Power at frequency hz of an already windowed signal (Goertzel).
+inline double powerAt(const std::vector<double>& xw, double sampleRate, double hz) {
+  const double coeff = 2.0 * std::cos(2.0 * 3.14159265358979323846 * hz / sampleRate);
+  double s1 = 0.0, s2 = 0.0;
+  for (const double v : xw) {
+    const double s0 = v + coeff * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return s1 * s1 + s2 * s2 - coeff * s1 * s2;
+}
+
 inline bool allFinite(const std::vector<float>& x) {
   for (float v : x)
     if (!std::isfinite(v)) return false;

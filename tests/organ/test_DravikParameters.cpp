@@ -103,6 +103,28 @@ TEST(DravikParameters, ASwitchIsOnOnlyAboveOneHalf) {
   }
 }
 
+// The key click sounds at its level setting plus 0.1: the same burst of
+// noise, five times as loud at 0.4 and eleven times at 1 as at 0. Compared
+// over its first 400 frames, before the quietest click ends (below 1e-8 per
+// unit of noise).
+TEST(DravikParameters, KeyClickLevelSetsTheClicksLevel) {
+  const std::vector<float> plain = chordWith({{67, 0.0f}});
+  auto click = [&plain](float level) {
+    std::vector<float> c = chordWith({{67, 1.0f}, {69, level}});
+    for (std::size_t i = 0; i < c.size() && i < plain.size(); ++i) c[i] -= plain[i];
+    return c;
+  };
+  const std::vector<float> quietest = click(0.0f);
+  ASSERT_GT(peak(quietest, 0, 400), 1e-3f);
+  for (const auto& [level, scale] : {std::pair{0.4f, 5.0}, std::pair{1.0f, 11.0}}) {
+    const std::vector<float> louder = click(level);
+    double worst = 0.0;
+    for (std::size_t i = 0; i < 400; ++i)
+      worst = std::max(worst, std::fabs(louder[i] - scale * quietest[i]));
+    EXPECT_LE(worst, 1e-3 * scale * peak(quietest, 0, 400)) << level;
+  }
+}
+
 // A drawbar at v sounds with weight v x 8: full drawbars sound as the fixed
 // registrations built of eights, fractions as those of smaller weights, and
 // 0.001 a thousandth of the full drawbar.

@@ -193,10 +193,20 @@ TEST(OrganEffects, VibratoSweepsThePitchOfAHeldToneAtItsRate) {
   EXPECT_GT(small, 5.0 * none);
   EXPECT_GT(normal, 1.5 * small);
   EXPECT_GT(both, 1.2 * normal);
-  // The sweep is at 6.8 Hz, not elsewhere.
+  // The sweep is at 6.8 Hz, not elsewhere: the strongest rate between 4
+  // and 10 Hz lies within 0.05 Hz of it.
   const std::vector<float> swept = heldTone(0.4f, false, false, false, frames);
   EXPECT_GT(normal, 4.0 * pitchModulation(swept, 44100, 4.0));
   EXPECT_GT(normal, 4.0 * pitchModulation(swept, 44100, 10.0));
+  double strongest = 0.0, strongestHz = 0.0;
+  for (double hz = 4.0; hz <= 10.0; hz += 0.02) {
+    const double m = pitchModulation(swept, 44100, hz);
+    if (m > strongest) {
+      strongest = m;
+      strongestHz = hz;
+    }
+  }
+  EXPECT_NEAR(strongestHz, 6.8, 0.05);
   // Chorus: left and right differ.
   std::vector<float> right;
   const std::vector<float> left = heldTone(0.4f, true, false, false, 8192, &right);

@@ -322,6 +322,46 @@ TEST(OrganNoteGenerator, PercussionDecaysAtItsRateAndOnlyTheFirstVoiceRetriggers
   EXPECT_NEAR(rig.upper().percussionEnvelope(), 0.34f, 1e-3);
 }
 
+// Every key of a chord sounds the shared percussion, but only the first
+// voice of the block decays it: under a held chord it falls as fast as
+// under one key.
+TEST(OrganNoteGenerator, AHeldChordDecaysThePercussionAsOneKeyDoes) {
+  auto envelopeAfter = [](std::initializer_list<int> keys) {
+    OrganRig rig;
+    rig.soloUpperDrawbar(2, 0.0f);
+    rig.upper().setPerc2ndHarmonic(true);
+    rig.upper().setPercFastDecay(true);
+    for (const int key : keys) rig.keyDown(0, key);
+    rig.render(2000);
+    return rig.upper().percussionEnvelope();
+  };
+  const float one = envelopeAfter({60});
+  EXPECT_NEAR(one, 0.34 * std::pow(1.0 - 1.0 / 2000.0, 2000), 1e-4);
+  EXPECT_NEAR(envelopeAfter({60, 64, 67, 72}), one, 1e-6f);
+}
+
+// The percussion's second partial is the 1 1/3' pitch (six times the note)
+// up to note 83 and the 2 2/3' pitch (three times the note) from note 84 on;
+// the 4' partial beside it is twice as strong.
+TEST(OrganNoteGenerator, PercussionTakesItsUpperPartialFromTheTwoAndTwoThirdsFromNote84) {
+  for (const int note : {83, 84}) {
+    OrganRig rig;
+    rig.soloUpperDrawbar(2, 0.0f);
+    rig.upper().setPerc2ndHarmonic(true);
+    rig.keyDown(0, note);
+    const std::vector<float> out = rig.render(4096 + 256);
+    const std::vector<double> xw = qnl::test::hannWindow(out, 256, 4096);
+    auto amplitude = [&](int harmonic) {
+      return std::sqrt(qnl::test::powerAt(xw, 44100.0, harmonic * noteHz(note)));
+    };
+    const double fourFoot = amplitude(2);
+    ASSERT_GT(fourFoot, 0.0) << note;
+    const int upper = note < 84 ? 6 : 3, other = note < 84 ? 3 : 6;
+    EXPECT_NEAR(amplitude(upper) / fourFoot, 0.5, 0.02) << note;
+    EXPECT_LT(amplitude(other) / fourFoot, 0.02) << note;
+  }
+}
+
 TEST(OrganNoteGenerator, KeyClickOnlyWhenOnAndOnlyPositive) {
   auto play = [](bool click) {
     OrganRig rig;

@@ -165,12 +165,32 @@ TEST(PianoNoteGenerator, DecayAndReleaseRatesFollowTheNote) {
   v.note = 60;
   v.render(1);
   EXPECT_NEAR(v.gen.getReleaseRate(), 0.000388, 0.000001);
-  // The rates scale with the sample rate of the note's start.
-  Voice fast;
-  fast.rate = 88200.0;
-  fast.gen.setSampleRate(88200.0f);
-  fast.render(1);
-  EXPECT_FLOAT_EQ(fast.gen.getDecayRate() * 2.0f, v.gen.getDecayRate());
+  // The rates scale with the sample rate of the note's start, and a
+  // released note fades in the same time as at 44100 Hz.
+  auto releasedFor = [](Voice& w, double seconds) {
+    w.render(static_cast<int>(0.1 * w.rate));
+    w.released = true;
+    w.render(1);
+    const float start = w.gen.getEnvelope();
+    w.render(static_cast<int>(seconds * w.rate));
+    return w.gen.getEnvelope() / start;
+  };
+  Voice usual;
+  const float usualFade = releasedFor(usual, 0.05);
+  ASSERT_LT(usualFade, 0.5f);
+  for (const double rate : {88200.0, 96000.0}) {
+    Voice fast;
+    fast.rate = rate;
+    fast.gen.setSampleRate(static_cast<float>(rate));
+    fast.render(1);
+    const double scale = rate / 44100.0;
+    EXPECT_NEAR(fast.gen.getDecayRate() * scale, v.gen.getDecayRate(), 1e-6 * v.gen.getDecayRate())
+        << rate;
+    EXPECT_NEAR(fast.gen.getReleaseRate() * scale, v.gen.getReleaseRate(),
+                1e-6 * v.gen.getReleaseRate())
+        << rate;
+    EXPECT_NEAR(releasedFor(fast, 0.05), usualFade, 0.01 * usualFade) << rate;
+  }
 }
 
 TEST(PianoNoteGenerator, HeldNotesDecayTwelveTimesFasterAboveTheThreshold) {
