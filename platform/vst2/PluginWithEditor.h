@@ -15,6 +15,7 @@
 // editor's own thread its setParameter only hands the value over
 // (AEffGUIEditor).
 
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -36,8 +37,12 @@ class PluginWithEditor : public Plugin {
     }
   }
 
+  // The editor gets the value the plug-in kept: nothing for a value that is
+  // not a number, the nearest end for one out of range.
   void setParameter(int32_t index, float value) override {
     Plugin::setParameter(index, value);
+    if (!std::isfinite(value)) return;
+    if (index >= 0 && index < this->getNumParams()) value = this->getParameter(index);
     if (AEffEditor* e = this->getEditor()) e->setParameter(index, value);
   }
 };

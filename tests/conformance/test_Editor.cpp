@@ -2,6 +2,7 @@
 // a picture of its size, and an open editor adds no heap operation or lock
 // to the audio-thread calls. Plug-ins without an editor skip these checks.
 
+#include <limits>
 #include <set>
 
 #include "EditorDriver.h"
@@ -73,6 +74,39 @@ TEST_P(Editor, AnOpenEditorAddsNoHeapOrLockToTheAudioCalls) {
           << where("audio calls with the editor open" + at + ": " + guard.report());
     }
     if (block % 10 == 0) editor.idle();
+  }
+  editor.close();
+}
+
+// A value that is not a number leaves the editor as it was, one far out of
+// range shows as the nearest end: the controls follow the value the plug-in
+// keeps, not the one the host sent.
+TEST_P(Editor, ValuesThatAreNotNumbersOrOutOfRangeShowAsTheValueKept) {
+  auto plugin = start(44100.0, 256);
+  ASSERT_TRUE(plugin);
+  EditorDriver editor(*plugin);
+  if (!editor.hasEditor()) GTEST_SKIP() << where("no editor");
+  ASSERT_TRUE(editor.open());
+  const auto shown = [&](int32_t index, float value) {
+    plugin->setParameter(index, value);
+    editor.idle();
+    return editor.capture().value_or(qnl::host::EditorImage{}).pixels;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  for (int32_t i = 0; i < plugin->numParams(); ++i) {
+    const auto quarter = shown(i, 0.25f);
+    EXPECT_TRUE(shown(i, nan) == quarter)
+        << where("parameter " + std::to_string(i) + " set to NaN");
+    EXPECT_TRUE(shown(i, inf) == quarter)
+        << where("parameter " + std::to_string(i) + " set to inf");
+    const auto top = shown(i, 1.0f);
+    shown(i, 0.25f);
+    EXPECT_TRUE(shown(i, 1e30f) == top) << where("parameter " + std::to_string(i) + " set to 1e30");
+    const auto bottom = shown(i, 0.0f);
+    shown(i, 0.25f);
+    EXPECT_TRUE(shown(i, -1.0f) == bottom)
+        << where("parameter " + std::to_string(i) + " set to -1");
   }
   editor.close();
 }
