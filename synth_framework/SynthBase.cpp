@@ -372,12 +372,11 @@ void SynthBase::render(float** outputs, int frames, bool replacing) {
   float* const outRight = outputs[1];
   if (outLeft == nullptr || outRight == nullptr) return;
 
+  const RenderBuffers* const before = buffers.current();
   const RenderBuffers* const current = buffers.adopt();
-  if (current != renderBuffers) {
-    renderBuffers = current;
-    silentFrames = 0;
-  }
-  if (current == nullptr || current->frames <= 0) {
+  // New buffers hold nothing known to be silent yet.
+  if (current != before) silentFrames = 0;
+  if (current == nullptr) {
     // Nothing to mix into: the block is silent. Replacing outputs get
     // silence written; accumulating outputs keep what the host put there,
     // as adding silence would.

@@ -156,8 +156,6 @@ class SynthBase : public AudioEffectX {
   double noteTable[kHighestTableNote - kLowestTableNote + 1] = {};
   rt::ObjectExchange<RenderBuffers> buffers;
   std::atomic<int> bufferCapacity{0};
-  // The render buffers adopted last (audio thread).
-  const RenderBuffers* renderBuffers = nullptr;
   int partCount = 0;
   // Leading frames of the voice buffers known to be silent: a silent block
   // zeroes them only as far as this falls short of its length.

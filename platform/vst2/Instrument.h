@@ -23,9 +23,10 @@
 // hooks below; the shell keeps the policies:
 // - Values. At the interface every parameter counts from 0 to 1: a value
 //   that is not a number changes nothing, one outside 0..1 is held at the
-//   nearest end (pseudo-parameters get any finite value as it came). The value is stored in the
-//   program being played (or being selected on this thread), in the live values and in the
-//   parameter's change slot, from any thread.
+//   nearest end (pseudo-parameters get any finite value as it came). The
+//   value is stored in the program being played (or being selected on this
+//   thread), in the live values and in the parameter's change slot, from
+//   any thread.
 // - The audio thread applies the changed slots (applyParameter,
 //   applySampleRate), then the on-screen keys' events (playKey), at the top
 //   of processEvents and of each process call. A value that changes and
@@ -238,8 +239,8 @@ class Instrument : public Base {
   virtual void ownDisplay(int32_t /*index*/, char* /*text*/) {}
 
   // The end of the instrument's constructor: program 0 reaches the sound
-  // and the host flags are set (no inputs, two outputs with a level meter, both process
-  // calls, an instrument, the info's unique id).
+  // and the host flags are set (no inputs, two outputs with a level meter,
+  // both process calls, an instrument, the info's unique id).
   void setUpInstrument() {
     if (!ready()) return;
     this->setProgram(0);
