@@ -16,7 +16,6 @@ constexpr vst2::InstrumentInfo kInfo{.uniqueId = OrganPlugin::kUniqueId,
                                      .outputLabel = "Vudu"};
 
 constexpr float kOneOver127 = 1.0f / 127.0f;
-constexpr uint8_t kKeyVelocity = 100;
 
 bool isKeyLimit(int32_t index) {
   return index >= OrganPlugin::kUpperLowLimit && index <= OrganPlugin::kPedalHighLimit;
@@ -30,7 +29,7 @@ uint8_t channelOf(float v) {
 }  // namespace
 
 OrganPlugin::OrganPlugin(audioMasterCallback audioMaster)
-    : Instrument(kInfo, kOrganParameters, audioMaster, kNumPrograms) {
+    : SynthInstrument(kInfo, kOrganParameters, audioMaster, kNumPrograms) {
   addParts(3, manuals, sizeof(OrganManual));
   addVoices(kNumVoices, voices, sizeof(OrganVoice));
   if (hasConstructionFailed()) return;
@@ -91,19 +90,7 @@ void OrganPlugin::applyParameter(int32_t index, float value) {
 void OrganPlugin::applySampleRate(float rate) {
   effects.setSampleRate(rate);
   motor.setSampleRate(rate);
-  retune(rate);
-}
-
-void OrganPlugin::playKey(const vst2::KeyEvent& key) {
-  if (key.on) {
-    noteOn(key.channel, key.note, kKeyVelocity, 0);
-  } else {
-    noteOff(key.channel, key.note, kKeyVelocity, 0);
-  }
-}
-
-void OrganPlugin::releaseAllNotes() {
-  for (uint8_t channel = 0; channel < 16; ++channel) allNotesOff(channel);
+  SynthInstrument::applySampleRate(rate);
 }
 
 // ---------------------------------------------------------------------------
@@ -129,10 +116,6 @@ void OrganPlugin::playMidi(const vst2::MidiMessages& messages) {
     }
   }
   applyPendingChanges();
-}
-
-void OrganPlugin::renderBlock(float** /*inputs*/, float** outputs, int32_t frames, bool replacing) {
-  SynthBase::render(outputs, frames, replacing);
 }
 
 void OrganPlugin::updateSpeedFactor(int frames, float* speedFactor) {

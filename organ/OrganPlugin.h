@@ -18,15 +18,14 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Instrument.h"
 #include "OrganEffects.h"
 #include "OrganManual.h"
 #include "OrganMotor.h"
 #include "OrganProgram.h"
 #include "OrganVoice.h"
-#include "SynthBase.h"
+#include "SynthInstrument.h"
 
-class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram, OrganPlugin> {
+class OrganPlugin : public SynthInstrument<OrganProgram, OrganPlugin> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = OrganProgram::kNumValues;
@@ -75,13 +74,11 @@ class OrganPlugin : public vst2::Instrument<SynthBase, OrganProgram, OrganPlugin
  protected:
   // ---- The shell's hooks ----------------------------------------------------
   void applyParameter(int32_t index, float value) override;
+  // The output section and the motor, then the framework.
   void applySampleRate(float rate) override;
-  void playKey(const vst2::KeyEvent& key) override;
-  void releaseAllNotes() override;
   // Key-limit learning, then the notes, and the controller map on the upper
   // manual's channel.
   void playMidi(const vst2::MidiMessages& messages) override;
-  void renderBlock(float** inputs, float** outputs, int32_t frames, bool replacing) override;
   // Key-limit learning (71) and the on-screen keys (500 to 712).
   void setPseudoParameter(int32_t index, float value) override;
   // Setting a key limit ends its learning.

@@ -59,6 +59,5 @@ inline bool switchOn(float value) {
 inline constexpr int32_t kFirstKey = 500;
 inline constexpr int32_t kLastKey = 567;
 inline constexpr int kFirstKeyNote = 29;
-inline constexpr int kKeyVelocity = 100;
 
 }  // namespace piano

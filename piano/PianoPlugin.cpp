@@ -17,7 +17,7 @@ constexpr vst2::InstrumentInfo kInfo{.uniqueId = PianoPlugin::kUniqueId,
 }  // namespace
 
 PianoPlugin::PianoPlugin(audioMasterCallback audioMaster)
-    : Instrument(kInfo, kParameters, audioMaster, kNumPrograms) {
+    : SynthInstrument(kInfo, kParameters, audioMaster, kNumPrograms) {
   if (hasConstructionFailed()) return;
   try {
     effects = std::make_unique<PianoEffects>();
@@ -56,19 +56,7 @@ void PianoPlugin::applyParameter(int32_t index, float v) {
 
 void PianoPlugin::applySampleRate(float rate) {
   effects->setSampleRate(rate);
-  retune(rate);
-}
-
-void PianoPlugin::playKey(const vst2::KeyEvent& key) {
-  if (key.on)
-    SynthBase::noteOn(key.channel, key.note, kKeyVelocity, 0);
-  else
-    SynthBase::noteOff(key.channel, key.note, kKeyVelocity, 0);
-}
-
-void PianoPlugin::releaseAllNotes() {
-  // The keys' channel.
-  allNotesOff(0);
+  SynthInstrument::applySampleRate(rate);
 }
 
 // ---------------------------------------------------------------------------
@@ -112,10 +100,6 @@ void PianoPlugin::playMidi(const vst2::MidiMessages& messages) {
     else if (m.kind() == vst2::kMidiProgramChange)
       setProgram(m.data1);
   }
-}
-
-void PianoPlugin::renderBlock(float** /*inputs*/, float** outputs, int32_t frames, bool replacing) {
-  SynthBase::render(outputs, frames, replacing);
 }
 
 void PianoPlugin::updateSpeedFactor(int /*frames*/, float* speedFactor) {

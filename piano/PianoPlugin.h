@@ -19,7 +19,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "Instrument.h"
 #include "MidiEvents.h"
 #include "ParameterTable.h"
 #include "PianoEffects.h"
@@ -27,9 +26,9 @@
 #include "PianoPart.h"
 #include "PianoProgram.h"
 #include "PianoVoice.h"
-#include "SynthBase.h"
+#include "SynthInstrument.h"
 
-class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram, piano::Sound> {
+class PianoPlugin : public SynthInstrument<PianoProgram, piano::Sound> {
  public:
   static constexpr int kNumPrograms = 128;
   static constexpr int kNumParams = piano::kNumParams;
@@ -53,12 +52,9 @@ class PianoPlugin : public vst2::Instrument<SynthBase, PianoProgram, piano::Soun
   void applyParameter(int32_t index, float value) override;
   // The output section first, then the note table, the voices and the part.
   void applySampleRate(float rate) override;
-  void playKey(const vst2::KeyEvent& key) override;
-  void releaseAllNotes() override;
   // Notes, bend, sustain and all-notes-off on the part's channel, then the
   // controller map and program changes on every channel.
   void playMidi(const vst2::MidiMessages& messages) override;
-  void renderBlock(float** inputs, float** outputs, int32_t frames, bool replacing) override;
   // The on-screen keys (500 to 567).
   void setPseudoParameter(int32_t index, float value) override;
 
